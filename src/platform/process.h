@@ -1,0 +1,53 @@
+#pragma once
+// Child processes: the emulator and the one-off probe of its options.
+//
+// A child is started from an argument vector, never through a shell, in a
+// given working folder, with standard input from /dev/null. It dies with the
+// saver (PR_SET_PDEATHSIG), is waited on through a pidfd with a bounded
+// timeout, terminated with SIGKILL, and always reaped by its one owner.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nocturne {
+
+struct TProcessSpec {
+  std::string Executable;              // path of the program file; relative to the caller's folder
+  std::vector<std::string> Arguments;  // argv[1] onwards, each passed as data
+  std::string WorkingDir;              // empty: the caller's folder
+};
+
+// A started child. Destroying it kills a child that still runs and reaps it.
+class IChildProcess {
+ public:
+  virtual ~IChildProcess() = default;
+  // True when the child has ended (it is reaped then), false when timeoutMs
+  // passed first. Does not process window messages.
+  virtual bool WaitForExit(int64_t timeoutMs) = 0;
+  // Ends the child at once (SIGKILL); WaitForExit then reaps it.
+  virtual void Terminate() = 0;
+  virtual int Pid() const = 0;
+};
+
+class IProcessLauncher {
+ public:
+  virtual ~IProcessLauncher() = default;
+  // Null when the program could not be started (missing, not executable...).
+  virtual std::unique_ptr<IChildProcess> Start(const TProcessSpec& spec) = 0;
+  // Runs the program to its end and returns what it wrote to stdout and
+  // stderr. Nullopt when it could not start or was still running after
+  // timeoutMs (it is killed then).
+  virtual std::optional<std::string> RunForOutput(const TProcessSpec& spec, int64_t timeoutMs) = 0;
+};
+
+// The real children of this process. Start returns only once the child has
+// called exec (or failed to), so a null result is certain and quick.
+class TProcessLauncher final : public IProcessLauncher {
+ public:
+  std::unique_ptr<IChildProcess> Start(const TProcessSpec& spec) override;
+  std::optional<std::string> RunForOutput(const TProcessSpec& spec, int64_t timeoutMs) override;
+};
+
+}  // namespace nocturne

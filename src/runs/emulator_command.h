@@ -1,0 +1,60 @@
+#pragma once
+// The emulator's command line: composed from the game and the options, then
+// adapted to the options the executable says it knows. An executable that
+// does not answer the probe gets the classic command line unchanged.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/process.h"
+
+namespace nocturne {
+
+// The options an executable listed for -showusage; Answered is false when it
+// gave no usable answer.
+struct TKnownOptions {
+  bool Answered = false;
+  std::set<std::string> Names;  // with their leading '-'
+  bool Knows(const std::string& option) const { return Names.count(option) != 0; }
+};
+
+// Reads every "-name" that starts a line of a usage text.
+TKnownOptions ParseUsage(const std::string& usage);
+
+// Asks each executable once, for the life of the object.
+class TEmulatorProbe {
+ public:
+  explicit TEmulatorProbe(IProcessLauncher& launcher, int64_t timeoutMs = 10000)
+      : Launcher(launcher), TimeoutMs(timeoutMs) {}
+  const TKnownOptions& For(const std::string& executable, const std::string& workingDir);
+
+ private:
+  IProcessLauncher& Launcher;
+  int64_t TimeoutMs;
+  std::map<std::string, TKnownOptions> Cache;
+};
+
+struct TLaunchParts {
+  std::string Game;
+  std::optional<std::string> InputFile;  // the recorded input file found for the game
+  bool Sound = false;
+  std::string RomFolder;                 // the folder the catalogue listed
+  std::string ExtraParameters;           // as typed; split like shell words
+};
+
+struct TEmulatorCommand {
+  std::vector<std::string> Arguments;  // argv[1] onwards
+  std::string LogText;                 // the parameters as the run log shows them
+  bool Playback = false;               // an input file is replayed
+};
+
+TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownOptions& known);
+
+// Splits text into words the way a POSIX shell does, quotes and backslashes
+// respected, with no expansion of any kind.
+std::vector<std::string> SplitShellWords(const std::string& text);
+
+}  // namespace nocturne

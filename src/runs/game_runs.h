@@ -1,0 +1,124 @@
+#pragma once
+// The game runs of run mode: launching the emulator, supervising it on the
+// KeyTimer tick, switching games, the hotkeys and the one orderly end of the
+// saver. Qt-free: everything outside goes through the ports below, so tests
+// run it on a virtual clock with fake processes.
+//
+// Wiring, as TMameForm does it in run mode:
+//
+//   TRunPorts ports{ApplicationEventLoop(), keySynth, hotkeys, splash, messages, artShow, launcher};
+//   ports.SetKeyTimer = [this](bool on) { on ? KeyTimer.start(800) : KeyTimer.stop(); };
+//   ports.CloseMameForm = [this] { close(); };
+//   ports.CloseMainWindow = [splash] { splash->close(); };
+//   // ports.Log left empty: lines go to mamelog.txt with their date and time.
+//   TGameRuns Runs(ports, options);               // options read from the controls
+//   Runs.Catalogue = BuildCatalogue(options, messages);  // catalogue.h, at creation in every mode
+//   Runs.PasswordOff = ReadScreenSaverIsSecure() == "0";  // platform/password.h
+//   Runs.CommandLineGame = gameFromCommandLine;
+//   if (options.FunctionRadio != mode::Art) {
+//     Runs.RegisterHotkeys(); Runs.LaunchGame(Runs.ChooseGame()); ports.SetKeyTimer(true);
+//   }
+//   KeyTimer (800 ms)      -> Runs.KeyTimerTimer()
+//   hotkey with id K       -> Runs.WMHotkey(K)
+//   key on the splash form -> Runs.SplashFormKeyDown(key)
+//   SIGTERM/SIGINT/SIGHUP  -> Runs.EndSaver()   (platform/termination.h)
+//   TMameForm close query  -> Runs.MameFormCloseQuery()
+//
+// In 'Art + Attract' LaunchGame stops KeyTimer and clears Switching around
+// IArtShow::ShowGameArt itself, so the art show only has to show pictures.
+// Every wait processes messages, so all of these may run nested inside each
+// other; the flags below keep that orderly.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/event_loop.h"
+#include "platform/keys.h"
+#include "platform/process.h"
+#include "runs/emulator_command.h"
+#include "runs/run_options.h"
+#include "runs/run_ports.h"
+
+namespace nocturne {
+
+struct TRunPorts {
+  IEventLoop& Loop;
+  IKeySynth& Keys;
+  IHotkeys& Hotkeys;
+  ILoadingScreen& Loading;
+  IUserMessages& Messages;
+  IArtShow& Art;
+  IProcessLauncher& Launcher;
+  // One run-log message, the text that follows the date and time (it begins
+  // with a blank). Empty: appended to mamelog.txt with the time stamp.
+  std::function<void(const std::string& message)> Log;
+  std::function<void(bool enabled)> SetKeyTimer;
+  std::function<void()> CloseMameForm;
+  std::function<void()> CloseMainWindow;
+};
+
+// The exact run-log messages.
+namespace logtext {
+inline constexpr const char* Restart = " RESTART GAME AFTER MAMECRASH";
+inline constexpr const char* EndCrash = " END GAME BECAUSE OF MAMECRASH OR ESC";
+inline constexpr const char* EndCommandLine = " END SCREENSAVER BECAUSE COMMANDLINE GAME ENDED";
+inline constexpr const char* EndEscape = " END BECAUSE OF ESCAPE KEY";
+inline constexpr const char* SkipN = " SKIP GAME BECAUSE OF N KEY";
+}  // namespace logtext
+
+class TGameRuns {
+ public:
+  TGameRuns(TRunPorts ports, TRunOptions options);
+  ~TGameRuns();
+  TGameRuns(const TGameRuns&) = delete;
+  TGameRuns& operator=(const TGameRuns&) = delete;
+
+  // Launch and supervision.
+  void LaunchGame(const std::string& game);
+  std::unique_ptr<IChildProcess> StartEmulator(const std::string& executable,
+                                               const TEmulatorCommand& command);
+  void KeyTimerTimer();
+  void NextGame();
+  void KillEmulator();
+  void SendKeyToEmulator(int key);
+  std::string ChooseGame();
+
+  // Hotkeys and ending.
+  void SendKey(int key);
+  void WMHotkey(int key);
+  void RegisterHotkeys();
+  void UnregisterHotkeys();
+  void EndSaver();
+  // The loading screen's own key handler ('Art' mode has no hotkeys).
+  void SplashFormKeyDown(int key);
+  // TMameForm's close query: true when it may close; otherwise ESC is sent.
+  bool MameFormCloseQuery();
+
+  // Run state; read by the window (Ending by the art show's CanContinue).
+  bool Ending = false;
+  bool Switching = false;
+  bool Supervising = false;
+  bool Launching = false;
+  bool PlayerActive = false;
+  bool PlaybackActive = false;
+  bool PasswordOff = false;
+  std::string CommandLineGame;
+  std::unique_ptr<IChildProcess> EmulatorProcess;  // null: no emulator recorded
+  int64_t GameStart = 0;
+  std::vector<std::string> Catalogue;
+  TRunOptions Options;
+
+ private:
+  void Log(const std::string& message);
+  void SetKeyTimer(bool enabled);
+  void Wait(int64_t ms, const std::function<bool()>& stop = {});
+  void RunArtShow(const std::string& game);
+  bool ShowLoadingScreen(const std::string& game);
+
+  TRunPorts Ports;
+  TEmulatorProbe Probe;
+};
+
+}  // namespace nocturne
