@@ -1,0 +1,55 @@
+#pragma once
+// The art archive reader: one open zip archive at a time, its member names,
+// and extraction of one member into a fixed folder. Archives are user files,
+// so a member is only ever written under its bare file name into that
+// folder, never larger than MaxMemberSize, and never left half-written.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace nocturne {
+
+class TArtReader {
+ public:
+  static constexpr uint64_t MaxMemberSize = 64ull << 20;
+
+  TArtReader(std::string extractFolder, bool overwrite);
+  ~TArtReader();
+  TArtReader(const TArtReader&) = delete;
+  TArtReader& operator=(const TArtReader&) = delete;
+
+  // Opens an archive and reads its directory; closes the one open before.
+  // False (and nothing open) for a missing or unreadable archive.
+  bool Open(const std::string& archivePath);
+  void Close();
+  bool IsOpen() const { return Archive != nullptr; }
+
+  int Count() const { return int(Names.size()); }
+  const std::string& Name(int index) const { return Names[size_t(index)]; }
+
+  // Extracts the member named memberName (compared without regard to case)
+  // as extraction folder + bare name of memberName. Returns the written
+  // file's path, or an empty string when nothing was written.
+  std::string Extract(const std::string& memberName);
+
+  const std::string& ExtractFolder() const { return Folder; }
+
+ private:
+  struct TZipCloser {
+    void operator()(struct zip* archive) const;
+  };
+
+  std::string Folder;
+  bool Overwrite;
+  std::unique_ptr<struct zip, TZipCloser> Archive;
+  std::vector<std::string> Names;
+  std::unordered_map<std::string, uint64_t> IndexByFoldedName;
+};
+
+// The last path component of a member name ('/' and '\' both separate);
+// empty when that is empty, "." or "..".
+std::string BareFileName(const std::string& name);
+
+}  // namespace nocturne

@@ -1,0 +1,34 @@
+#pragma once
+// The effects the random choice picks from, in registration order. An effect
+// registered n times is n times as likely as one registered once. The table
+// itself is in draw_list.cpp: a new effect is one file under effects/ plus
+// its line there.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace nocturne {
+
+class TDrawEffect;
+class TEffects;
+
+using TEffectFactory = std::unique_ptr<TDrawEffect> (*)(TEffects&);
+
+class TDrawList {
+ public:
+  TDrawList();
+  int Count() const { return int(Entries.size()); }
+  TEffectFactory Factory(int index) const { return Entries[size_t(index)].Make; }
+  std::string_view Name(int index) const { return Entries[size_t(index)].Name; }
+  // The factory of the effect class with this name ("TFadeEffect"), or null.
+  TEffectFactory Find(std::string_view name) const;
+
+ private:
+  struct TEntry {
+    std::string_view Name;
+    TEffectFactory Make;
+  };
+  std::vector<TEntry> Entries;
+};
+
+}  // namespace nocturne

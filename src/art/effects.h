@@ -1,0 +1,122 @@
+#pragma once
+// The transition runner (TEffects) and the base of every transition effect
+// (TDrawEffect). An effect object lives for one transition: its constructor
+// loads the new picture, Run plays the animation, and it is destroyed.
+// Nothing here knows Qt or X11: drawing goes to an IPictureControl or an
+// IForeignWindow, time and message processing to an IEventLoop.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "art/draw_list.h"
+#include "art/picture_target.h"
+#include "gfx/bitmap.h"
+#include "gfx/canvas.h"
+#include "gfx/color.h"
+#include "gfx/fast_dib.h"
+#include "platform/event_loop.h"
+
+namespace nocturne {
+
+class TEffects {
+ public:
+  explicit TEffects(IEventLoop& loop);
+  virtual ~TEffects();
+  TEffects(const TEffects&) = delete;
+  TEffects& operator=(const TEffects&) = delete;
+
+  // The picture control to draw on; without one, effects draw into the
+  // window given to RunEffect.
+  IPictureControl* Control = nullptr;
+
+  bool Busy() const { return IsBusy; }
+  const TDrawList& DrawList() const { return List; }
+  IForeignWindow* WindowHandle() const { return Window; }
+
+  // One random transition from the draw list.
+  void RunRandomEffect(IForeignWindow* window = nullptr);
+  // Runs one transition to its end. Never nests: while an effect runs, a
+  // further call only takes over the window. Whatever the effect throws is
+  // swallowed, so the next transition runs as usual.
+  void RunEffect(TEffectFactory factory, IForeignWindow* window = nullptr);
+
+  TCanvas& GetCanvas();
+  // Shows the frame drawn so far and processes pending messages.
+  void Update();
+  // Processes messages until more than ms have passed or CanContinue turns
+  // false (at least once). Returns CanContinue.
+  bool Wait(int64_t ms);
+  // The drawing area's size: the control's, or the window's.
+  int32_t AreaWidth() const;
+  int32_t AreaHeight() const;
+
+  // Benchmarks switch showing frames off to time the pixel work alone.
+  void SetPresenting(bool on) { Presenting = on; }
+  IEventLoop& Loop() { return EventLoop; }
+
+  // The picture source. The base class has none; TMameEffects reads the art archives.
+  virtual void LoadPictureDIB(TFastDIB& surface, bool fit);
+  virtual bool CanContinue();
+  virtual std::string ChoosePicture(const std::string& name);
+  virtual bool LoadPicture(TBitmap& bitmap, bool fit, const std::string& name);
+
+ private:
+  friend class TDrawEffect;
+  // Gives the window canvas the window's size. The bitmap lives across
+  // transitions because it is the only record of what the window shows.
+  void PrepareWindowCanvas();
+
+  IEventLoop& EventLoop;
+  TDrawList List;
+  IForeignWindow* Window = nullptr;
+  bool IsBusy = false;
+  bool Presenting = true;
+  TBitmap WindowBitmap;
+};
+
+class TDrawEffect {
+ public:
+  explicit TDrawEffect(TEffects& effects);
+  virtual ~TDrawEffect();
+  TDrawEffect(const TDrawEffect&) = delete;
+  TDrawEffect& operator=(const TDrawEffect&) = delete;
+
+  virtual void Run() = 0;
+  virtual bool CanContinue();
+
+ protected:
+  TCanvas& Canvas() { return Effects.GetCanvas(); }
+  void Update() { Effects.Update(); }
+  bool Wait(int64_t ms);
+  // Ends a frame: shows it, then processes messages until more than
+  // minFrameMs have passed since the frame began or CanContinue turns false.
+  // The next frame begins on return. Returns CanContinue.
+  bool EndFrame(int64_t minFrameMs);
+  void ProcessMessages() { Effects.Loop().ProcessMessages(); }
+
+  void DrawPicture(const TRect& rect, const TBitmap& bitmap);
+  // The old picture: what the drawing area shows now, or a random picture
+  // stretched to the area when it shows only black.
+  void GrabScreen(TBitmap& bitmap);
+  void GrabScreenDIB(TFastDIB& surface);
+  void FitPictures();
+
+  TEffects& Effects;
+  TBitmap Picture;  // the new picture at its own size
+  TBitmap Buffer;
+  TBitmap Spare;
+  TFastDIB PictureDIB;
+  TFastDIB BufferDIB;
+  TRect PictureRect;
+  TRect ScreenRect;
+  int32_t ScreenWidth = 0;
+  int32_t ScreenHeight = 0;
+
+ private:
+  int64_t FrameStartMs = 0;
+};
+
+// 1 up, 2 down, 3 left, 4 right, each with chance 1/4.
+int32_t RandomDirection();
+
+}  // namespace nocturne
