@@ -1,0 +1,77 @@
+#include "platform/x11_display.h"
+
+#include <cstdlib>
+
+#include <QGuiApplication>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace nocturne {
+
+TX11Display::TX11Display(const char* name) : Handle(XOpenDisplay(name), Closer{true}) {}
+
+TX11Display TX11Display::Borrow(Display* display) {
+  return TX11Display(display, false);
+}
+
+TX11Display::TX11Display(Display* display, bool owned) : Handle(display, Closer{owned}) {}
+
+void TX11Display::Closer::operator()(Display* d) const {
+  if (Owned) XCloseDisplay(d);
+}
+
+namespace {
+// The innermost live trap; Xlib's handler is a plain function, so it finds
+// its trap here. All X calls are made on the window thread.
+TX11ErrorTrap* CurrentTrap = nullptr;
+
+using THandler = int (*)(Display*, XErrorEvent*);
+
+int HandleXError(Display* display, XErrorEvent* error) {
+  TX11ErrorTrap::RecordError(display, error->error_code);
+  return 0;
+}
+}  // namespace
+
+TX11ErrorTrap::TX11ErrorTrap(Display* display) : Dpy(display), Outer(CurrentTrap) {
+  // Errors of earlier requests belong to whoever made them, not to this scope.
+  if (Dpy) XSync(Dpy, False);
+  Previous = reinterpret_cast<void*>(XSetErrorHandler(&HandleXError));
+  CurrentTrap = this;
+}
+
+TX11ErrorTrap::~TX11ErrorTrap() {
+  if (Dpy) XSync(Dpy, False);
+  CurrentTrap = Outer;
+  XSetErrorHandler(reinterpret_cast<THandler>(Previous));
+}
+
+int TX11ErrorTrap::Check() {
+  if (Dpy) XSync(Dpy, False);
+  return FirstError;
+}
+
+void TX11ErrorTrap::RecordError(Display* display, int errorCode) {
+  // An error on another connection inside the scope is dropped rather than
+  // handed to a handler that might end the process.
+  for (TX11ErrorTrap* trap = CurrentTrap; trap; trap = trap->Outer) {
+    if (trap->Dpy == display) {
+      if (trap->FirstError == 0) trap->FirstError = errorCode;
+      break;
+    }
+  }
+}
+
+void TX11GCDeleter::operator()(_XGC* gc) const { XFreeGC(Dpy, gc); }
+
+void TX11ImageDeleter::operator()(XImage* image) const {
+  XDestroyImage(image);  // frees image->data with free()
+}
+
+Display* QtX11Display() {
+  if (!qGuiApp) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->display() : nullptr;
+}
+
+}  // namespace nocturne

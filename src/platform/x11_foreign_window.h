@@ -1,0 +1,35 @@
+#pragma once
+// A window of another client, named by its X11 window id: the preview
+// window that the screensaver daemon hands over on the command line. The
+// window may disappear at any moment; every call then simply fails.
+#include <cstddef>
+#include <cstdint>
+
+#include "gfx/color.h"
+#include "platform/x11_display.h"
+
+namespace nocturne {
+
+class TX11ForeignWindow {
+ public:
+  explicit TX11ForeignWindow(unsigned long windowId);  // its own connection to DISPLAY
+  TX11ForeignWindow(Display* display, unsigned long windowId);  // borrowed connection
+
+  unsigned long Id() const { return WindowId; }
+  // Mapped, and all its ancestors too (map state IsViewable). False once it is gone.
+  bool IsVisible() const;
+  // 0, 0, width, height of the window; an empty rectangle once it is gone.
+  TRect ClientRect() const;
+
+  // Puts a 24-bit top-down picture (blue, green, red bytes; rows stride bytes
+  // apart) into the window at x, y, converted to the window's visual. Returns
+  // false when the window is gone or its visual is not TrueColor.
+  bool PutPicture(const uint8_t* firstRow, ptrdiff_t stride, int32_t width, int32_t height,
+                  int32_t x = 0, int32_t y = 0) const;
+
+ private:
+  TX11Display Connection;
+  unsigned long WindowId;
+};
+
+}  // namespace nocturne

@@ -1,0 +1,86 @@
+#include "ui/splash_form.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/x11_dock_windows.h"
+
+namespace nocturne {
+
+namespace {
+QSize ScreenSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize(0, 0);
+}
+}  // namespace
+
+TSplashForm::TSplashForm(std::unique_ptr<IBannerFont> font, bool hideTaskbar)
+    : QWidget(nullptr, Qt::FramelessWindowHint),
+      Font(font ? std::move(font) : std::make_unique<TQtBannerFont>()),
+      ImageControl(new TPictureControl(this)) {
+  setWindowTitle(QStringLiteral("Nocturne ScreenSaver"));
+  FormCreate(hideTaskbar);
+}
+
+TSplashForm::~TSplashForm() { RestoreCursor(); }
+
+void TSplashForm::FormCreate(bool hideTaskbar) {
+  // The picture covers every pixel, so the window never erases first; Qt
+  // double-buffers widgets already.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  // Full-screen state asks the window manager to put it above the panels too.
+  setWindowState(windowState() | Qt::WindowFullScreen);
+  move(0, 0);
+  DrawBanner(std::string(), clBlack, clBlack, true, -1);
+  if (hideTaskbar) HideTaskbar();
+  QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+  CursorIsHidden = true;
+}
+
+void TSplashForm::RestoreCursor() {
+  if (!CursorIsHidden) return;
+  CursorIsHidden = false;
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void TSplashForm::BringToFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+int TSplashForm::DrawBanner(const std::string& text, TColor top, TColor bottom, bool clear,
+                            int y) {
+  // Sized anew each time, so a changed screen resolution shows at the next banner.
+  const QSize size = ScreenSize();
+  if (this->size() != size) resize(size);
+  ImageControl->setGeometry(0, 0, size.width(), size.height());
+  const int result = nocturne::DrawBanner(ImageControl->Picture(), size.width(), size.height(),
+                                          text, top, bottom, clear, y, *Font, &LastPoints);
+  ImageControl->Repaint();
+  return result;
+}
+
+int TSplashForm::LastTextHeight() { return Font->Measure("X", LastPoints).Height; }
+
+void TSplashForm::Close() { close(); }
+
+void TSplashForm::resizeEvent(QResizeEvent*) { ImageControl->setGeometry(rect()); }
+
+void TSplashForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) return;
+  if (Hooks.Switching && Hooks.Switching()) return;
+  DrawBanner(std::string(), clBlack, clBlack, true, -1);
+  if (Hooks.EndSaver) Hooks.EndSaver();
+}
+
+void TSplashForm::closeEvent(QCloseEvent* event) {
+  RestoreCursor();
+  event->accept();
+}
+
+}  // namespace nocturne
