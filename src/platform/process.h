@@ -29,6 +29,8 @@ class IChildProcess {
   // Ends the child at once (SIGKILL); WaitForExit then reaps it.
   virtual void Terminate() = 0;
   virtual int Pid() const = 0;
+  // The exit status once WaitForExit has returned true; -1 before, or when a signal ended it.
+  virtual int ExitCode() const = 0;
 };
 
 class IProcessLauncher {

@@ -27,7 +27,7 @@ TKnownOptions ParseUsage(const std::string& usage);
 // Asks each executable once, for the life of the object.
 class TEmulatorProbe {
  public:
-  explicit TEmulatorProbe(IProcessLauncher& launcher, int64_t timeoutMs = 10000)
+  explicit TEmulatorProbe(IProcessLauncher& launcher, int64_t timeoutMs = 5000)
       : Launcher(launcher), TimeoutMs(timeoutMs) {}
   const TKnownOptions& For(const std::string& executable, const std::string& workingDir);
 

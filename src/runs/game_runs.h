@@ -115,7 +115,7 @@ class TGameRuns {
   void SetKeyTimer(bool enabled);
   void Wait(int64_t ms, const std::function<bool()>& stop = {});
   void RunArtShow(const std::string& game);
-  bool ShowLoadingScreen(const std::string& game);
+  void ShowLoadingScreen(const std::string& game);
 
   TRunPorts Ports;
   TEmulatorProbe Probe;

@@ -1,0 +1,118 @@
+#include "runs/catalogue.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "gfx/random.h"
+#include "runs/file_names.h"
+
+namespace nocturne {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool LessCaseBlind(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](unsigned char x, unsigned char y) {
+                                        return std::tolower(x) < std::tolower(y);
+                                      });
+}
+
+// The extension from the last '.' on, or "" without one.
+std::string OwnExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+// Long extensions are kept out unless they are the one asked for.
+bool ExtensionFits(const std::string& name, const std::string& maskExtension) {
+  const std::string ext = OwnExtension(name);
+  return ext.size() <= 4 || EqualsCaseBlind(ext, maskExtension);
+}
+
+void AddRomSets(const std::string& romFolder, std::vector<std::string>& catalogue) {
+  const auto folder = FindCaseBlind(romFolder);
+  if (!folder) return;
+  std::error_code ec;
+  std::vector<std::string> folders, archives;
+  for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(ec)) {
+      if (ExtensionFits(name, ".*")) folders.push_back(name);
+    }
+    if (EqualsCaseBlind(OwnExtension(name), ".zip")) {
+      // An entry named ".zip" has no set name; it would make an empty catalogue entry.
+      std::string set = RemoveExtension(name);
+      if (!set.empty()) archives.push_back(std::move(set));
+    }
+  }
+  // Directory order is arbitrary; a fixed order keeps a seeded run repeatable.
+  std::sort(folders.begin(), folders.end());
+  std::sort(archives.begin(), archives.end());
+  catalogue.insert(catalogue.end(), folders.begin(), folders.end());
+  catalogue.insert(catalogue.end(), archives.begin(), archives.end());
+}
+
+}  // namespace
+
+std::string EmulatorFolder(const std::string& pathEdit) {
+  const size_t slash = pathEdit.rfind('/');
+  return slash == std::string::npos ? std::string() : pathEdit.substr(0, slash + 1);
+}
+
+std::string RomFolder(const std::string& pathEdit) { return EmulatorFolder(pathEdit) + "roms/"; }
+
+std::vector<std::string> BuildCatalogue(const TRunOptions& options, IUserMessages& messages) {
+  std::vector<std::string> catalogue;
+  const std::string romFolder = RomFolder(options.PathEdit);
+  AddRomSets(romFolder, catalogue);
+
+  std::string listText;
+  for (const auto& line : options.GameIni) listText += line + "\n";
+  if (options.FilterRadio == filter::Only && !Trim(listText).empty()) {
+    catalogue.clear();
+    for (const auto& line : options.GameIni)
+      if (!Trim(line).empty()) catalogue.push_back(line);
+  } else if (options.FilterRadio == filter::Skip) {
+    for (const auto& line : options.GameIni)
+      if (auto i = FindGame(catalogue, line)) catalogue.erase(catalogue.begin() + long(*i));
+  }
+
+  std::stable_sort(catalogue.begin(), catalogue.end(), LessCaseBlind);
+
+  if (catalogue.empty()) {
+    if (Trim(options.PathEdit).empty())
+      messages.ShowMessage("Please select your MAME executable in the screensaver options screen.");
+    else
+      messages.ShowMessage("No roms found in " + romFolder);
+  }
+  return catalogue;
+}
+
+std::string ChooseGame(const std::vector<std::string>& catalogue) {
+  if (catalogue.empty()) return {};
+  return catalogue[size_t(Random(int32_t(catalogue.size())))];
+}
+
+std::optional<size_t> FindGame(const std::vector<std::string>& catalogue, const std::string& name) {
+  for (size_t i = 0; i < catalogue.size(); ++i)
+    if (EqualsCaseBlind(catalogue[i], name)) return i;
+  return std::nullopt;
+}
+
+std::string RemoveExtension(const std::string& name) { return name.substr(0, name.find('.')); }
+
+std::string DisplayName(const std::string& game) {
+  const size_t slash = game.rfind('/');
+  return RemoveExtension(slash == std::string::npos ? game : game.substr(slash + 1));
+}
+
+}  // namespace nocturne

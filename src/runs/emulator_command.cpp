@@ -1,0 +1,126 @@
+#include "runs/emulator_command.h"
+
+#include <filesystem>
+#include <sstream>
+
+namespace nocturne {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string text;
+  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+}  // namespace
+
+TKnownOptions ParseUsage(const std::string& usage) {
+  TKnownOptions known;
+  std::istringstream lines(usage);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] != '-') continue;
+    size_t end = start + 1;
+    while (end < line.size() && (std::isalnum((unsigned char)line[end]) || line[end] == '_')) ++end;
+    if (end > start + 1) known.Names.insert(line.substr(start, end - start));
+  }
+  known.Answered = !known.Names.empty();
+  return known;
+}
+
+const TKnownOptions& TEmulatorProbe::For(const std::string& executable,
+                                         const std::string& workingDir) {
+  auto it = Cache.find(executable);
+  if (it != Cache.end()) return it->second;
+  TKnownOptions known;
+  if (auto usage = Launcher.RunForOutput({executable, {"-showusage"}, workingDir}, TimeoutMs))
+    known = ParseUsage(*usage);
+  return Cache.emplace(executable, std::move(known)).first->second;
+}
+
+TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownOptions& known) {
+  TEmulatorCommand command;
+  const std::vector<std::string> extra = SplitShellWords(parts.ExtraParameters);
+  std::vector<std::string>& args = command.Arguments;
+  args.push_back(parts.Game);
+
+  if (!known.Answered) {
+    // The classic command line, word for word.
+    if (parts.InputFile) {
+      args.insert(args.end(), {"-playback", parts.Game});
+      command.Playback = true;
+    }
+    args.insert(args.end(), {"-skip_disclaimer", "-skip_gameinfo"});
+    if (!parts.Sound) args.push_back("-nosound");
+  } else {
+    if (parts.InputFile && known.Knows("-playback")) {
+      // Today's emulator wants the file's own name and looks in its input folder.
+      const std::filesystem::path file(*parts.InputFile);
+      args.insert(args.end(), {"-playback", file.filename().string()});
+      if (known.Knows("-input_directory"))
+        args.insert(args.end(), {"-input_directory", file.parent_path().string()});
+      command.Playback = true;
+    }
+    for (const char* option : {"-skip_disclaimer", "-skip_gameinfo"})
+      if (known.Knows(option)) args.push_back(option);
+    if (!parts.Sound) {
+      if (known.Knows("-nosound"))
+        args.push_back("-nosound");
+      else if (known.Knows("-sound"))
+        args.insert(args.end(), {"-sound", "none"});
+    }
+    if (!parts.RomFolder.empty() && known.Knows("-rompath"))
+      args.insert(args.end(), {"-rompath", parts.RomFolder});
+  }
+
+  command.LogText = Trim(Join(args) + " " + parts.ExtraParameters);
+  args.insert(args.end(), extra.begin(), extra.end());
+  return command;
+}
+
+std::vector<std::string> SplitShellWords(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else if (c == '\'') {
+      inWord = true;
+      const size_t close = text.find('\'', i + 1);
+      const size_t stop = close == std::string::npos ? text.size() : close;
+      word.append(text, i + 1, stop - i - 1);
+      i = stop;
+    } else if (c == '"') {
+      inWord = true;
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        // Inside double quotes a backslash only escapes these.
+        if (text[i] == '\\' && i + 1 < text.size() &&
+            std::string_view("\"\\$`").find(text[i + 1]) != std::string_view::npos)
+          ++i;
+        word += text[i];
+      }
+    } else if (c == '\\') {
+      inWord = true;
+      if (i + 1 < text.size()) word += text[++i];
+    } else {
+      inWord = true;
+      word += c;
+    }
+  }
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+}  // namespace nocturne
