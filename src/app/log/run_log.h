@@ -1,0 +1,28 @@
+#pragma once
+// The run log beside the program: one line per run-mode event, date and time
+// first, CR LF line ends. Lines are only appended; a log past 20,000,000 bytes
+// is moved to the backup and a new one begun. Failures are silent.
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace nocturne {
+
+constexpr const char* kRunLogName = "mamelog.txt";
+constexpr uintmax_t kRunLogLimitBytes = 20'000'000;
+
+// Appends text (and CR LF when addLineEnd) to fileName in the program's log
+// folder. An access-denied open is retried for 5000 ms by the program
+// object's clock; any other failure skips the line.
+void AppendLogLine(const std::string& fileName, const std::string& text, bool addLineEnd);
+
+// "dd/mm/yyyy hh:mm:ss" of the current local time, with the locale's date and
+// time separators. Callers add the message, which begins with a blank.
+std::string LogStamp();
+std::string LogStamp(const std::tm& when, char dateSeparator, char timeSeparator);
+
+// The first literal character of a strftime format such as nl_langinfo's
+// D_FMT ("%m/%d/%y" gives '/'); fallback when it has none.
+char SeparatorOfFormat(const char* format, char fallback);
+
+}  // namespace nocturne

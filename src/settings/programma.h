@@ -1,0 +1,72 @@
+#pragma once
+// The program object of the settings store: where the settings file and the
+// logs live, and the read and write operations on the settings file. Every
+// operation opens the file anew, so a second instance sees each change.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings/retry_clock.h"
+
+namespace nocturne {
+
+// Shows a file error ("Fout in " ...) to the user; the application wires it to
+// a message box, the default writes to stderr.
+using TFileErrorReporter = std::function<void(const std::string& message)>;
+
+class TProgramma {
+ public:
+  TProgramma();
+
+  // Start-up strings; start-up sets "nocturnesaver", "" and "".
+  std::string BaseName = "INSTEL";
+  std::string IniSubFolder = "INI/";
+  std::string LogSubFolder = "LOGS/";
+  // Names the file of vtUserIni fields; this program never sets it.
+  std::string UserName;
+  // Ends in "/". The folder of /proc/self/exe unless a test sets another.
+  std::string ProgramFolder;
+  // Where an old settings file may lie; empty means the process's current folder.
+  std::string CurrentFolder;
+
+  // Window colours of the library (0x00BBGGRR): its message windows, forms it
+  // shows, and the normal background of its text fields.
+  uint32_t MessageColor = 0xC8D0D4;
+  uint32_t FormColor = 0xC8D0D4;
+  uint32_t NormalColor = 0xFFFFFF;
+
+  TRetryClock Clock = TRetryClock::System();
+  TFileErrorReporter ReportFileError;
+
+  // The full path of an INI file; an empty name means the settings file.
+  std::string IniFilePath(const std::string& fileName = "");
+  // The file name of vtUserIni fields: the user name without extension, or
+  // empty (the settings file) when there is no user name.
+  std::string UserIniFileName() const;
+  // Program folder + log sub-folder.
+  std::string LogFolder() const;
+
+  // The value line of key, or "" when the key is missing or has no value line.
+  std::string ReadIniValue(const std::string& key, const std::string& fileName = "");
+  // Stores the trimmed value under key and saves at once. False when the write
+  // failed (already reported).
+  bool WriteIniValue(const std::string& key, const std::string& value,
+                     const std::string& fileName = "");
+  // The key's list value, upper case, every line followed by CR LF.
+  std::string ReadIniLines(const std::string& key, const std::string& fileName = "");
+  // Trims the list as a whole (in place, so the caller sees it too) and stores
+  // its lines, upper-cased, as the only block of key.
+  bool WriteIniLines(const std::string& key, std::vector<std::string>& lines,
+                     const std::string& fileName = "");
+
+  void Report(const std::string& message) const;
+};
+
+// The one program object.
+TProgramma& Programma();
+
+// The folder of the running executable, ending in "/".
+std::string ExecutableFolder();
+
+}  // namespace nocturne
