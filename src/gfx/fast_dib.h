@@ -115,6 +115,7 @@ class TFastDIB {
   std::unique_ptr<uint8_t[]> Pixels;
   std::vector<uint8_t*> RowTable;
   TCanvas OwnDC;
+  bool Sized = false;  // memory exists for the current layout (a zero-sized one included)
 };
 
 // Colour helpers used by effects and filters.

@@ -1,0 +1,274 @@
+#include "gfx/fast_dib.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+#include "gfx/bitmap.h"
+#include "gfx/blit.h"
+#include "gfx/pixel_rows.h"
+#include "platform/screen.h"
+
+namespace nocturne {
+
+namespace {
+
+int64_t StrideFor(int64_t width, uint16_t bitCount) {
+  switch (bitCount) {
+    case 1:
+      return (((width + 7) / 8 * 8 + 31) & ~int64_t(31)) / 8;
+    case 4:
+      return (((4 * width + 7) / 8 * 8 + 31) & ~int64_t(31)) / 8;
+    case 32:
+      return 4 * width;
+    default:
+      return ((int64_t(bitCount) * width + 31) & ~int64_t(31)) / 8;
+  }
+}
+
+int64_t PixelBytesOfRow(int64_t width, uint16_t bitCount) {
+  switch (bitCount) {
+    case 1:
+      return (width + 7) / 8;
+    case 4:
+      return (4 * width + 7) / 8;
+    default:
+      return width * bitCount / 8;
+  }
+}
+
+uint8_t MaskWidth(uint32_t mask) {
+  if (mask == 0) return 0;
+  return uint8_t((31 - std::countl_zero(mask)) - std::countr_zero(mask) + 1);
+}
+
+void SetMask(TRGBQuad& entry, uint32_t mask) { std::memcpy(static_cast<void*>(&entry), &mask, 4); }
+uint32_t GetMask(const TRGBQuad& entry) {
+  uint32_t mask;
+  std::memcpy(&mask, &entry, 4);
+  return mask;
+}
+
+bool ValidBitCount(uint16_t bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+}  // namespace
+
+uint16_t ScreenBitDepth() { return ScreenFormat().Depth; }
+
+uint8_t ExpandChannel(uint32_t value, uint32_t bits) {
+  switch (bits) {
+    case 1:
+      return value ? 255 : 0;
+    case 2:
+      return uint8_t(value * 64 + value * 16 + value * 4 + value);
+    case 3:
+      return uint8_t((value << 5) | (value << 2) | (value >> 1));
+    case 4:
+      return uint8_t((value << 4) | value);
+    case 5:
+      return uint8_t((value << 3) | (value >> 2));
+    case 6:
+      return uint8_t((value << 2) | (value >> 4));
+    case 7:
+      return uint8_t((value << 1) | (value >> 6));
+    default:
+      return uint8_t(value);
+  }
+}
+
+int32_t NearestColorIndex(const TRGBQuad* table, int32_t lastIndex, TColor colour) {
+  const PixelTriple c = ColorToTriple(colour);
+  int32_t best = 765, result = 0;
+  for (int32_t i = 0; i <= lastIndex; ++i) {
+    const int32_t d = std::abs(int32_t(table[i].Blue) - c.Blue) + std::abs(int32_t(table[i].Green) - c.Green) +
+                      std::abs(int32_t(table[i].Red) - c.Red);
+    if (d < best) {
+      best = d;
+      result = i;
+    }
+  }
+  return result;
+}
+
+TFastDIB::TFastDIB() : OwnDC(this) {}
+TFastDIB::~TFastDIB() = default;
+
+void TFastDIB::SetSize(int32_t width, int32_t height, uint16_t bitCount) {
+  SetSizeEx(width, height, bitCount, 0, 0, 0);
+}
+
+void TFastDIB::SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits,
+                         uint8_t greenBits, uint8_t blueBits) {
+  if (bitCount == 0) {
+    const TScreenFormat& screen = ScreenFormat();
+    bitCount = screen.Depth;
+    if (bitCount == 16) {
+      redBits = 5, greenBits = screen.GreenBits, blueBits = 5;
+    } else if (bitCount == 32) {
+      redBits = greenBits = blueBits = 8;
+    }
+  }
+  if (!ValidBitCount(bitCount)) throw std::invalid_argument("unsupported bit count");
+  if (width < 0 || height == INT32_MIN) throw std::invalid_argument("negative surface size");
+
+  if (redBits == 0 && greenBits == 0 && blueBits == 0) {
+    Info.Header.Compression = BI_RGB;
+    const uint8_t w = bitCount == 16 ? 5 : bitCount == 32 ? 8 : 0;
+    redBits = greenBits = blueBits = w;
+  } else {
+    Info.Header.Compression = BI_BITFIELDS;
+  }
+  if (bitCount == 16 || bitCount == 32) {
+    const uint32_t sum = uint32_t(redBits) + greenBits + blueBits;
+    auto low = [](uint32_t bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; };
+    const uint32_t blue = low(blueBits);
+    const uint32_t green = low(uint32_t(blueBits) + greenBits) & ~blue;
+    const uint32_t red = (sum >= 32 ? 0xFFFFFFFFu : low(sum)) & ~(blue | green);
+    SetMask(Info.Colors[0], red);
+    SetMask(Info.Colors[1], green);
+    SetMask(Info.Colors[2], blue);
+  }
+
+  if (Sized && width == Width() && height == Height() && bitCount == BitCount() && redBits == RedBits &&
+      greenBits == GreenBits && blueBits == BlueBits)
+    return;
+
+  const int64_t count = height < 0 ? -int64_t(height) : height;
+  const int64_t stride = StrideFor(width, bitCount);
+  const int64_t imageSize = stride * count;
+  if (stride > INT32_MAX || imageSize > UINT32_MAX) throw std::length_error("surface too large");
+
+  Pixels.reset();
+  RowTable.clear();
+  Info.Header.Width = width;
+  Info.Header.Height = height;
+  Info.Header.BitCount = bitCount;
+  Info.Header.ImageSize = uint32_t(imageSize);
+  Count = int32_t(count);
+  Stride = int32_t(stride);
+  Padding = int32_t(stride - PixelBytesOfRow(width, bitCount));
+  RedBits = redBits, GreenBits = greenBits, BlueBits = blueBits;
+  auto shr = [](uint8_t bits) { return uint8_t(bits < 8 ? 8 - bits : 0); };
+  RedShr = shr(redBits), GreenShr = shr(greenBits), BlueShr = shr(blueBits);
+  GreenShl = blueBits;
+  RedShl = uint8_t(blueBits + greenBits);
+
+  if (imageSize > 0) Pixels = std::make_unique<uint8_t[]>(size_t(imageSize));
+  RowTable.resize(size_t(count));
+  for (int64_t r = 0; r < count; ++r) RowTable[size_t(r)] = Pixels.get() + r * stride;
+  // A new surface starts with the default pen and brush, as a fresh device context does.
+  OwnDC.Pen = TPen{};
+  OwnDC.Brush = TBrush{};
+  OwnDC.PenPos = {};
+  Sized = true;
+}
+
+void TFastDIB::SetSizeFromInfo(const TBitmapInfo& info) {
+  const TBitmapInfoHeader& h = info.Header;
+  uint32_t compression = h.Compression;
+  const uint32_t r = GetMask(info.Colors[0]), g = GetMask(info.Colors[1]), b = GetMask(info.Colors[2]);
+  if (compression == BI_RLE8 || compression == BI_RLE4) compression = (r | g | b) ? BI_BITFIELDS : BI_RGB;
+  uint8_t rb = 0, gb = 0, bb = 0;
+  if ((h.BitCount == 16 || h.BitCount == 32) && compression == BI_BITFIELDS) {
+    rb = MaskWidth(r), gb = MaskWidth(g), bb = MaskWidth(b);
+  }
+  if (h.BitCount <= 8) Info.Colors = info.Colors;
+  SetSizeEx(h.Width, h.Height, h.BitCount, rb, gb, bb);
+}
+
+void TFastDIB::CopyFrom(const TFastDIB& source, bool copyPixels) {
+  if (&source == this) return;
+  SetSizeFromInfo(source.Info);
+  if (copyPixels && ImageSize() > 0) std::memcpy(PixelData(), source.PixelData(), std::min(ImageSize(), source.ImageSize()));
+}
+
+void TFastDIB::CopyFromBitmap(const TBitmap& bitmap) { CopyFrom(bitmap.Dib(), true); }
+
+void TFastDIB::MakeTopDown() {
+  if (Height() <= 0) return;
+  const size_t rowBytes = size_t(Stride);
+  std::vector<uint8_t> spare(rowBytes);
+  for (int32_t top = 0, bottom = Count - 1; top < bottom; ++top, --bottom) {
+    std::memcpy(spare.data(), RowTable[size_t(top)], rowBytes);
+    std::memcpy(RowTable[size_t(top)], RowTable[size_t(bottom)], rowBytes);
+    std::memcpy(RowTable[size_t(bottom)], spare.data(), rowBytes);
+  }
+  Info.Header.Height = -Count;
+}
+
+void TFastDIB::Resize(int32_t newWidth, int32_t newHeight) {
+  TFastDIB copy;
+  copy.CopyFrom(*this, true);
+  if (Compression() == BI_BITFIELDS) {
+    SetSizeEx(newWidth, newHeight, BitCount(), RedBits, GreenBits, BlueBits);
+  } else {
+    SetSize(newWidth, newHeight, BitCount());
+  }
+  copy.StretchDraw(OwnDC, 0, 0, newWidth, newHeight);
+}
+
+void TFastDIB::Clear(TColor colour) {
+  if (Count == 0 || Width() == 0) return;
+  const uint32_t packed = pixels::PackedColor(*this, colour);
+  if (BitCount() == 24) {
+    pixels::FillSpan(*this, RowTable[0], 0, Width(), packed);
+    const size_t bytes = size_t(Width()) * 3;
+    for (int32_t r = 1; r < Count; ++r) std::memcpy(RowTable[size_t(r)], RowTable[0], bytes);
+    return;
+  }
+  uint32_t pattern = packed;
+  switch (BitCount()) {
+    case 1:
+      pattern = (pattern & 1) ? 0xFF : 0;
+      break;
+    case 4:
+      pattern = (pattern & 0x0F) * 0x11;
+      break;
+    default:
+      break;
+  }
+  if (BitCount() <= 8) pattern = (pattern & 0xFF) * 0x01010101u;
+  if (BitCount() == 16) pattern = (pattern & 0xFFFF) * 0x00010001u;
+  // The pattern is a repeated byte, word or dword; filling whole words covers every format.
+  uint8_t* p = PixelData();
+  const size_t size = ImageSize();
+  size_t i = 0;
+  for (; i + 4 <= size; i += 4) std::memcpy(p + i, &pattern, 4);
+  if (i < size) std::memcpy(p + i, &pattern, size - i);
+}
+
+bool TFastDIB::InBounds(int32_t x, int32_t y) const { return x >= 0 && x < Width() && y >= 0 && y < Count; }
+
+void TFastDIB::UpdateColorTable() {
+  // The colour table lives in Info itself; there is no second copy to refresh.
+}
+
+void TFastDIB::Draw(TCanvas& dc, int32_t x, int32_t y, TRop rop) const {
+  if (dc.GetTarget()) StretchBlit(*dc.GetTarget(), x, y, Width(), Count, *this, 0, 0, Width(), Count, rop);
+}
+
+void TFastDIB::StretchDraw(TCanvas& dc, int32_t x, int32_t y, int32_t w, int32_t h) const {
+  if (dc.GetTarget()) StretchBlit(*dc.GetTarget(), x, y, w, h, *this, 0, 0, Width(), Count, TRop::SrcCopy);
+}
+
+void TFastDIB::DrawRect(TCanvas& dc, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
+                        int32_t srcY) const {
+  if (dc.GetTarget()) StretchBlit(*dc.GetTarget(), x, y, w, h, *this, srcX, srcY, w, h, TRop::SrcCopy);
+}
+
+void TFastDIB::StretchRect(TCanvas& dc, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
+                           int32_t srcY, int32_t srcW, int32_t srcH) {
+  if (dc.GetTarget()) StretchBlit(*dc.GetTarget(), x, y, w, h, *this, srcX, srcY, srcW, srcH, TRop::SrcCopy);
+}
+
+void TFastDIB::SetPen(TPenStyle style, int32_t width, TColor colour) { OwnDC.Pen = {style, width, colour}; }
+void TFastDIB::SetBrush(TBrushStyle style, int32_t hatch, TColor colour) { OwnDC.Brush = {style, hatch, colour}; }
+void TFastDIB::FillRect(const TRect& rect) { OwnDC.FillRect(rect); }
+void TFastDIB::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { OwnDC.Ellipse(x1, y1, x2, y2); }
+void TFastDIB::MoveTo(int32_t x, int32_t y) { OwnDC.MoveTo(x, y); }
+void TFastDIB::LineTo(int32_t x, int32_t y) { OwnDC.LineTo(x, y); }
+
+}  // namespace nocturne

@@ -1,0 +1,63 @@
+#include "png_fixture.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include <png.h>
+
+namespace nocturne::test {
+
+namespace {
+
+void Append(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void Flush(png_structp) {}
+
+struct TWriteStructs {
+  png_structp Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop Info = Png ? png_create_info_struct(Png) : nullptr;
+  ~TWriteStructs() { png_destroy_write_struct(&Png, &Info); }
+};
+
+bool Encode(const TPngSpec& spec, std::vector<uint8_t>& out) {
+  TWriteStructs s;
+  if (!s.Png || !s.Info || setjmp(png_jmpbuf(s.Png))) return false;
+  png_set_write_fn(s.Png, &out, Append, Flush);
+  png_set_IHDR(s.Png, s.Info, spec.Width, spec.Height, spec.BitDepth, spec.ColourType,
+               spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette;
+  for (size_t i = 0; i + 2 < spec.Palette.size(); i += 3)
+    palette.push_back({spec.Palette[i], spec.Palette[i + 1], spec.Palette[i + 2]});
+  if (!palette.empty()) png_set_PLTE(s.Png, s.Info, palette.data(), int(palette.size()));
+  if (!spec.Transparency.empty())
+    png_set_tRNS(s.Png, s.Info, spec.Transparency.data(), int(spec.Transparency.size()), nullptr);
+  png_write_info(s.Png, s.Info);
+  const size_t rowBytes = png_get_rowbytes(s.Png, s.Info);
+  std::vector<png_bytep> rows(spec.Height);
+  std::vector<uint8_t> samples = spec.Samples;
+  samples.resize(rowBytes * spec.Height);
+  for (uint32_t y = 0; y < spec.Height; ++y) rows[y] = samples.data() + y * rowBytes;
+  png_write_image(s.Png, rows.data());
+  png_write_end(s.Png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodePng(const TPngSpec& spec) {
+  std::vector<uint8_t> out;
+  if (!Encode(spec, out)) out.clear();
+  return out;
+}
+
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+  return file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+}
+
+}  // namespace nocturne::test

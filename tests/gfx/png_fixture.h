@@ -1,0 +1,25 @@
+#pragma once
+// Writes small PNG files with libpng's own writer, so the loader's tests (and
+// the fuzzer's seed corpus) need no pictures from elsewhere.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nocturne::test {
+
+struct TPngSpec {
+  uint32_t Width = 1, Height = 1;
+  int ColourType = 2;  // PNG_COLOR_TYPE_*
+  int BitDepth = 8;
+  bool Interlaced = false;
+  std::vector<uint8_t> Samples;         // rows of packed samples as the format stores them (16-bit big-endian)
+  std::vector<uint8_t> Palette;         // red, green, blue triples for palette pictures
+  std::vector<uint8_t> Transparency;    // tRNS: alpha per palette entry
+};
+
+// The whole file as bytes.
+std::vector<uint8_t> EncodePng(const TPngSpec& spec);
+// Writes bytes to path; returns false when the file cannot be made.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace nocturne::test
