@@ -1,0 +1,144 @@
+#pragma once
+// TMameForm: the main window. In settings mode it is the visible settings
+// window; in run and preview mode it stays hidden and carries the game runs,
+// the hotkeys and the art slideshow. Its option controls load their stored
+// values in every mode and store them only while the window is showing.
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "runs/run_options.h"
+#include "runs/run_ports.h"
+#include "settings/window/games_list_box.h"
+#include "settings/window/link_label.h"
+#include "settings/window/window_ports.h"
+#include "ui/picture_control.h"
+
+namespace nocturne {
+
+class TSpriteForm;
+
+class TMameForm : public QWidget {
+ public:
+  // What the window asks of the desktop; tests hand in doubles.
+  struct TPorts {
+    IUserMessages* Messages = nullptr;
+    IWindowDialogs* Dialogs = nullptr;
+    ILinkOpener* Links = nullptr;
+  };
+
+  explicit TMameForm(TPorts ports);
+  ~TMameForm() override;
+
+  // The options as the controls hold them now.
+  TRunOptions Options() const;
+
+  // Settings-mode start-up after the window is shown: the sprite and the art preview.
+  void StartSettingsMode();
+  // The sprite on or off as RizavirCheckbox says.
+  void UpdateSprite();
+  TSpriteForm* Sprite() const;
+
+  // Where the sprite's platform picture lies in this window's client area.
+  QPoint RizavirImagePos() const;
+
+  // Handlers, by control and event.
+  void FunctionRadioClick();
+  void FilterRadioClick();
+  void BitBtn1Click();
+  void PathEditExit();
+  void AddButtonClick();
+  void Add1Click() { AddButtonClick(); }
+  void Deletegame1Click();
+  bool GamesListBoxKeyDown(int key);
+  void GamesListBoxMouseDown(Qt::MouseButton button, QPoint globalPos);
+  void GameMemoExit();
+  void RizavirCheckboxClick();
+  void Label10Click();
+  void Label11Click();
+  void Label9Click();
+  void Label11MouseEnter();
+  void Label11MouseLeave();
+  void ArtTimerTimer();
+  void FormClose();
+
+  // Controls, named as the rest of the program knows them.
+  QLabel* Image1;
+  QLabel* Label3;
+  QLineEdit* PathEdit;
+  QPushButton* BitBtn1;
+  QLabel* Label4;
+  QLineEdit* ParameterEdit;
+  QGroupBox* FunctionRadio;
+  QWidget* GameSettings;
+  QLabel* SwitchLabel;
+  QLineEdit* SwitchEdit;
+  QLabel* MinuteLabel;
+  QCheckBox* LoadingCheck;
+  QCheckBox* SoundCheck;
+  QGroupBox* FilterRadio;
+  QWidget* ListPanel;
+  TGamesListBox* GamesListBox;
+  QPushButton* AddButton;
+  QFrame* ArtPanel;
+  TPictureControl* ArtImage;
+  QLabel* GameNameLabel;
+  QFrame* Panel1;
+  QLabel* Label1;
+  QCheckBox* RizavirCheckbox;
+  QFrame* RizaVirPanel;
+  QLabel* RizavirImage;
+  QLabel* Label6;
+  QLabel* Label16;
+  QLabel* Label5;
+  TLinkLabel* Label10;
+  QLabel* Label7;
+  TLinkLabel* Label11;
+  QLabel* Label8;
+  TLinkLabel* Label9;
+  QPlainTextEdit* Memo;
+  QTimer* KeyTimer;
+  QTimer* ArtTimer;
+  QMenu* PopupMenu;
+  QAction* Add1;
+  QAction* Deletegame1;
+
+  // Window state.
+  bool PickingExecutable = false;  // the executable dialog is open: the sprite stands still
+  bool AddingGame = false;         // the game dialog is open: a preview transition stops
+  bool Ending = false;             // the window is closing by ESC or Alt+F4
+  std::vector<std::string> Catalogue;  // built once, from the options stored at creation
+
+  static constexpr const char* MailTarget = "mailto:nocturnesaver@example.org";
+  static constexpr const char* AuthorSite = "https://example.org/nocturnesaver";
+  static constexpr const char* EmulatorSite = "https://www.mamedev.org";
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void FormCreate();
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void OpenLink(const std::string& target);
+  int ItemIndex(const QGroupBox* group) const;
+
+  TPorts Ports;
+  QPointer<TSpriteForm> SpriteWindow;
+  std::string RomFolderAtCreate;  // the game dialog's start; follows PathEdit only on the next start
+  bool HandPointer = false;
+};
+
+}  // namespace nocturne
