@@ -2,6 +2,7 @@
 // The sprite's walk, step by step: the goals on the platform, the leave to
 // the desktop, following the mouse, and which frame shows when. It only
 // talks to ISpriteWindow, so it runs without a thread or a display.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +26,8 @@ class TGoalList {
  public:
   void Add(TSpritePoint position) { Items.push_back(TGoal{position}); }
   int Count() const { return int(Items.size()); }
-  TGoal& operator[](int index) { return Items.at(size_t(index)); }
-  const TGoal& operator[](int index) const { return Items.at(size_t(index)); }
+  TGoal& operator[](int index) { return Items.at(std::size_t(index)); }
+  const TGoal& operator[](int index) const { return Items.at(std::size_t(index)); }
 
  private:
   std::vector<TGoal> Items;
