@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
+
+struct zip;  // libzip's archive
 
 namespace nocturne {
 
@@ -26,10 +26,11 @@ class TArtReader {
   void Close();
   bool IsOpen() const { return Archive != nullptr; }
 
-  int Count() const { return int(Names.size()); }
-  const std::string& Name(int index) const { return Names[size_t(index)]; }
+  // Members of the open archive (0 when none is open) and their names.
+  int Count() const;
+  std::string Name(int index) const;
 
-  // Extracts the member named memberName (compared without regard to case)
+  // Extracts the member named memberName (exact name first, then without regard to case)
   // as extraction folder + bare name of memberName. Returns the written
   // file's path, or an empty string when nothing was written.
   std::string Extract(const std::string& memberName);
@@ -38,14 +39,14 @@ class TArtReader {
 
  private:
   struct TZipCloser {
-    void operator()(struct zip* archive) const;
+    void operator()(::zip* archive) const;
   };
 
   std::string Folder;
   bool Overwrite;
-  std::unique_ptr<struct zip, TZipCloser> Archive;
-  std::vector<std::string> Names;
-  std::unordered_map<std::string, uint64_t> IndexByFoldedName;
+  // libzip keeps the directory and a hash of the names, so nothing is
+  // copied per open: real archives have tens of thousands of members.
+  std::unique_ptr<::zip, TZipCloser> Archive;
 };
 
 // The last path component of a member name ('/' and '\' both separate);

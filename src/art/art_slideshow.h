@@ -73,6 +73,7 @@ class TArtSlideshow final : public IArtShow {
   IEventLoop& Loop;
   std::string ExtractFolder;
   TArtHooks Host;
+  std::string MameFolder;
   std::array<std::string, 7> Paths;
   std::vector<std::string> Archives;
   std::unique_ptr<TArtReader> Reader;

@@ -119,4 +119,7 @@ class TDrawEffect {
 // 1 up, 2 down, 3 left, 4 right, each with chance 1/4.
 int32_t RandomDirection();
 
+// a * b / c rounded half away from zero, through 64 bits; -1 when c is 0.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c);
+
 }  // namespace nocturne
