@@ -1,0 +1,207 @@
+// LaunchGame: the command line it composes and logs, what the loading screen
+// shows, the waits, and the ways a launch stops early.
+#include <gtest/gtest.h>
+
+#include "runs/game_runs_rig.h"
+
+namespace nocturne::test {
+namespace {
+
+TEST(LaunchGame, ClassicCommandLineForAnExecutableThatDoesNotAnswerTheProbe) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool sound;
+    bool inputFile;
+    const char* extra;
+    const char* logLine;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"attract, sound off", mode::Attract, false, false, "",
+       " pong -skip_disclaimer -skip_gameinfo -nosound",
+       {"pong", "-skip_disclaimer", "-skip_gameinfo", "-nosound"}},
+      {"sound on, extra parameters", mode::Attract, true, false, "-window",
+       " pong -skip_disclaimer -skip_gameinfo -window",
+       {"pong", "-skip_disclaimer", "-skip_gameinfo", "-window"}},
+      {"playback with INP/pong.INP", mode::Playback, false, true, "",
+       " pong -playback pong -skip_disclaimer -skip_gameinfo -nosound",
+       {"pong", "-playback", "pong", "-skip_disclaimer", "-skip_gameinfo", "-nosound"}},
+      {"playback without an input file", mode::Playback, false, false, "",
+       " pong -skip_disclaimer -skip_gameinfo -nosound",
+       {"pong", "-skip_disclaimer", "-skip_gameinfo", "-nosound"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRunsRig rig;
+    rig.Options.FunctionRadio = c.mode;
+    rig.Options.SoundCheck = c.sound;
+    rig.Options.ParameterEdit = c.extra;
+    if (c.inputFile) rig.Cabinet.File("INP/pong.INP");
+    rig.Make().LaunchGame("pong");
+
+    EXPECT_EQ(rig.LogLines, std::vector<std::string>{c.logLine});
+    ASSERT_EQ(rig.Launcher.Children.size(), 1u);
+    const TProcessSpec& spec = rig.Launcher.Children[0]->Spec;
+    EXPECT_EQ(spec.Executable, rig.Options.PathEdit);
+    EXPECT_EQ(spec.Arguments, c.args);
+    EXPECT_EQ(spec.WorkingDir, rig.Cabinet.Path + "/");
+    EXPECT_EQ(rig.Runs->PlaybackActive, c.inputFile);
+  }
+}
+
+TEST(LaunchGame, AdaptsToWhatTodaysEmulatorKnows) {
+  TRunsRig rig;
+  rig.Launcher.Usage = kModernUsage;
+  rig.Options.FunctionRadio = mode::Playback;
+  rig.Options.ParameterEdit = "-video none";
+  // A differently-cased input folder and file still count (case-blind names).
+  rig.Cabinet.File("inp/pong.inp");
+  rig.Make().LaunchGame("pong");
+
+  const std::string inp = rig.Cabinet.Path + "/inp";
+  const std::string roms = rig.Cabinet.Path + "/roms/";
+  ASSERT_EQ(rig.Launcher.Children.size(), 1u);
+  EXPECT_EQ(rig.Launcher.Children[0]->Spec.Arguments,
+            (std::vector<std::string>{"pong", "-playback", "pong.inp", "-input_directory", inp,
+                                      "-skip_gameinfo", "-sound", "none", "-rompath", roms, "-video",
+                                      "none"}));
+  EXPECT_EQ(rig.LogLines.at(0), " pong -playback pong.inp -input_directory " + inp +
+                                    " -skip_gameinfo -sound none -rompath " + roms + " -video none");
+  EXPECT_TRUE(rig.Runs->PlaybackActive);
+
+  // Asked once for the life of the runs.
+  rig.Runs->NextGame();
+  EXPECT_EQ(rig.Launcher.Probes.size(), 1u);
+  EXPECT_EQ(rig.Launcher.Probes[0].Arguments, std::vector<std::string>{"-showusage"});
+}
+
+TEST(LaunchGame, HostileNamesAndParametersArePassedAsData) {
+  TRunsRig rig;
+  rig.Options.ParameterEdit = R"(-state "a b" ; $(rm -rf x) 'it''s' -)";
+  rig.Make({"we ird;$(touch y)"}).LaunchGame("we ird;$(touch y)");
+  ASSERT_EQ(rig.Launcher.Children.size(), 1u);
+  EXPECT_EQ(rig.Launcher.Children[0]->Spec.Arguments,
+            (std::vector<std::string>{"we ird;$(touch y)", "-skip_disclaimer", "-skip_gameinfo",
+                                      "-nosound", "-state", "a b", ";", "$(rm", "-rf", "x)", "its",
+                                      "-"}));
+}
+
+TEST(LaunchGame, LoadingScreenBannersAndTheWaitBeforeTheEmulator) {
+  struct Case {
+    bool loading;
+    bool passwordOff;
+    int64_t startDelay;  // from the call to the emulator's start
+  };
+  for (const Case c : {Case{true, true, 2001}, Case{true, false, 0}, Case{false, true, 0}}) {
+    SCOPED_TRACE(testing::Message() << "loading " << c.loading << " password off " << c.passwordOff);
+    TRunsRig rig;
+    rig.Options.LoadingCheck = c.loading;
+    rig.Make().PasswordOff = c.passwordOff;
+    const int64_t before = rig.Loop.Now;
+    rig.Runs->LaunchGame("pong.zip");
+
+    ASSERT_EQ(rig.Launcher.Children.size(), 1u);
+    EXPECT_EQ(rig.Launcher.Children[0]->StartedAt - before, c.startDelay);
+    EXPECT_EQ(rig.Runs->GameStart, before) << "the minutes count from the start of the launch";
+    if (!c.loading) {
+      EXPECT_TRUE(rig.Loading.Banners.empty());
+      continue;
+    }
+    EXPECT_EQ(rig.Loading.FrontCalls, 1);
+    ASSERT_EQ(rig.Loading.Banners.size(), 2u);
+    const TBanner& loading = rig.Loading.Banners[0];
+    EXPECT_EQ(loading.Text, "LOADING");
+    EXPECT_EQ(loading.Top, clWhite);
+    EXPECT_EQ(loading.Bottom, RGBColor(0, 0, 0xFF));
+    EXPECT_TRUE(loading.Clear);
+    EXPECT_EQ(loading.Y, -1);
+    const TBanner& name = rig.Loading.Banners[1];
+    EXPECT_EQ(name.Text, "pong");  // the display name, without extension
+    EXPECT_EQ(name.Top, RGBColor(0xFF, 0, 0));
+    EXPECT_EQ(name.Bottom, RGBColor(0xFF, 0xFF, 0));
+    EXPECT_FALSE(name.Clear);
+    EXPECT_EQ(name.Y, 200 + 58);  // the line below "LOADING"
+  }
+}
+
+TEST(LaunchGame, GameNotInTheCatalogueShowsTheBannerAndEndsTheSaver) {
+  for (const char* game : {"galaga", ""}) {
+    SCOPED_TRACE(game);
+    TRunsRig rig;
+    rig.Make();
+    rig.Runs->RegisterHotkeys();
+    const int64_t before = rig.Loop.Now;
+    rig.Runs->LaunchGame(game);
+
+    ASSERT_EQ(rig.Loading.Banners.size(), 1u);
+    EXPECT_EQ(rig.Loading.Banners[0].Text, "GAME NOT FOUND (" + std::string(game) + ")");
+    EXPECT_EQ(rig.Loading.Banners[0].Top, RGBColor(0xFF, 0, 0));
+    EXPECT_EQ(rig.Loading.Banners[0].Bottom, RGBColor(0, 0, 0xFF));
+    EXPECT_GT(rig.Loop.Now - before, 3000);
+    EXPECT_TRUE(rig.Runs->Ending);
+    EXPECT_EQ(rig.MainWindowClosed, 1);
+    EXPECT_TRUE(rig.Launcher.Children.empty());
+    EXPECT_TRUE(rig.LogLines.empty());
+  }
+}
+
+TEST(LaunchGame, MissingExecutableStopsTheTimerAfterTheLaunchLine) {
+  TRunsRig rig;
+  rig.Options.PathEdit = rig.Cabinet.Path + "/nomame";
+  rig.Cabinet.Folder("roms/pong");
+  rig.Make();
+  rig.TimerOn = true;
+  rig.Runs->LaunchGame("pong");
+
+  EXPECT_EQ(rig.LogLines, std::vector<std::string>{" pong -skip_disclaimer -skip_gameinfo -nosound"});
+  EXPECT_EQ(rig.Messages.Shown,
+            std::vector<std::string>{"Mame executable " + rig.Options.PathEdit + " not found."});
+  EXPECT_FALSE(rig.TimerOn);
+  EXPECT_TRUE(rig.Launcher.Children.empty());
+  EXPECT_TRUE(rig.Loading.Banners.empty());
+}
+
+TEST(LaunchGame, MissingExecutableWithPasswordOffAsksTwiceThenWaitsForEscape) {
+  TRunsRig rig;
+  rig.Options.PathEdit = rig.Cabinet.Path + "/nomame";
+  rig.Make().PasswordOff = true;
+  rig.Start("pong");  // start-up enables the timer after the launch
+  rig.RunUntil(rig.Loop.Now + 10000);
+
+  EXPECT_EQ(rig.Messages.Shown.size(), 2u);
+  EXPECT_EQ(rig.TickTimes.size(), 1u) << "the timer stays off after the second message";
+  EXPECT_FALSE(rig.Runs->Ending);
+  rig.Runs->WMHotkey(vk::Escape);
+  EXPECT_TRUE(rig.Runs->Ending);
+}
+
+TEST(LaunchGame, ArtAttractShowsTheArtWithTheTimerOffAndSwitchingClear) {
+  TRunsRig rig;
+  rig.Options.FunctionRadio = mode::ArtAttract;
+  rig.Make();
+  rig.TimerOn = true;
+  bool timerDuringArt = true, switchingDuringArt = true;
+  rig.Art.During = [&] {
+    timerDuringArt = rig.TimerOn;
+    switchingDuringArt = rig.Runs->Switching;
+  };
+  rig.Runs->NextGame();
+
+  EXPECT_EQ(rig.Art.Shown.size(), 1u);
+  EXPECT_FALSE(timerDuringArt);
+  EXPECT_FALSE(switchingDuringArt);
+  EXPECT_TRUE(rig.TimerOn);
+  EXPECT_EQ(rig.Launcher.Children.size(), 1u);
+}
+
+TEST(LaunchGame, NothingStartsWhenThePictureIsNotShown) {
+  TRunsRig rig;
+  rig.Art.Visible = false;
+  rig.Make().LaunchGame("pong");
+  EXPECT_TRUE(rig.Launcher.Children.empty());
+  EXPECT_EQ(rig.LogLines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace nocturne::test
