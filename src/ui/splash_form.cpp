@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "platform/keys.h"
 #include "platform/x11_dock_windows.h"
 
 namespace nocturne {
@@ -72,10 +73,24 @@ void TSplashForm::Close() { close(); }
 void TSplashForm::resizeEvent(QResizeEvent*) { ImageControl->setGeometry(rect()); }
 
 void TSplashForm::keyPressEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Escape) return;
-  if (Hooks.Switching && Hooks.Switching()) return;
-  DrawBanner(std::string(), clBlack, clBlack, true, -1);
-  if (Hooks.EndSaver) Hooks.EndSaver();
+  const int virtualKey = QtKeyToVirtualKey(event->key());
+  if (virtualKey != 0 && KeyHandler) KeyHandler(virtualKey);
+}
+
+int QtKeyToVirtualKey(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Escape: return vk::Escape;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return vk::Return;
+    case Qt::Key_Insert: return vk::Insert;
+    case Qt::Key_Delete: return vk::Delete;
+    case Qt::Key_F4: return vk::F4;
+    default: break;
+  }
+  // Qt numbers letter and digit keys by their capital ASCII code, as Windows does.
+  if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+    return qtKey;
+  return 0;
 }
 
 void TSplashForm::closeEvent(QCloseEvent* event) {

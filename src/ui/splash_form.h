@@ -17,17 +17,15 @@ namespace nocturne {
 
 class TSplashForm final : public QWidget, public ILoadingScreen {
  public:
-  // The runs logic decides what ESC does on the loading screen.
-  struct THooks {
-    std::function<bool()> Switching;  // a game switch is under way: ESC is ignored
-    std::function<void()> EndSaver;
-  };
+  // Keys pressed on the loading screen, as virtual-key codes. The runs logic
+  // decides what they do (ESC ends the saver unless a game switch is under way).
+  using TKeyHandler = std::function<void(int virtualKey)>;
 
   // font: nullptr takes the real banner font; hideTaskbar false leaves the docks alone (tests).
   explicit TSplashForm(std::unique_ptr<IBannerFont> font = nullptr, bool hideTaskbar = true);
   ~TSplashForm() override;
 
-  void SetHooks(THooks hooks) { Hooks = std::move(hooks); }
+  void SetKeyHandler(TKeyHandler handler) { KeyHandler = std::move(handler); }
   TPictureControl& Image() { return *ImageControl; }
 
   // ILoadingScreen
@@ -49,9 +47,13 @@ class TSplashForm final : public QWidget, public ILoadingScreen {
 
   std::unique_ptr<IBannerFont> Font;
   TPictureControl* ImageControl;
-  THooks Hooks;
+  TKeyHandler KeyHandler;
   int32_t LastPoints = BannerPoints;
   bool CursorIsHidden = false;
 };
+
+// The virtual-key code of a Qt key (Escape 27, Return 13, letters and digits
+// their capital ASCII code, F4 115); 0 for keys the saver has no use for.
+int QtKeyToVirtualKey(int qtKey);
 
 }  // namespace nocturne
