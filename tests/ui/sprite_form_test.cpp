@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -162,41 +163,56 @@ TEST_F(SpriteForm, StandsStillWhileTheExecutableDialogIsOpen) {
   EXPECT_GT(Sprite->pos().x(), StartPoint.x());
 }
 
+// The settings window may outlive the event loop; the animation thread must not.
+TEST_F(SpriteForm, StopsWhenTheApplicationQuits) {
+  Sprite->StartSprite();
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+  EXPECT_FALSE(Sprite->Running());
+}
+
 // What the screen shows where the sprite stands: the figure, and the platform
-// picture through its black, both inside the settings window and right after
-// it has become a top-level window over the same spot.
-TEST_F(SpriteForm, ShowsThePlatformPictureThroughItsBlack) {
+// picture through its black.
+void ExpectFigureOnPlatform(QWidget& settings, TSpriteForm& sprite) {
+  settings.repaint();
+  sprite.repaint();
+  QCoreApplication::processEvents();
+  const QPoint at = sprite.mapToGlobal(QPoint(0, 0));
+  const QImage shot = QGuiApplication::primaryScreen()
+                          ->grabWindow(0, at.x(), at.y(), 32, 39)
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.size(), QSize(32, 39));
+  const QImage frame =
+      sprite.FramePicture(sprite.ShownFrame()).toImage().convertToFormat(QImage::Format_RGB32);
+  int wrong = 0;
+  for (int y = 0; y < 39; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const QRgb figure = y < 2 ? 0 : frame.pixel(x, y - 2) & 0xffffff;
+      const QRgb expected = figure ? figure : Stage.rgb() & 0xffffff;
+      wrong += (shot.pixel(x, y) & 0xffffff) != expected;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(SpriteForm, ShowsThePlatformPictureThroughItsBlackInsideTheSettingsWindow) {
   Picking = true;  // the thread's rounds change nothing while the test looks
   Sprite->StartSprite();
   StepUntilGoal(3);
-  for (bool leave : {false, true}) {
-    SCOPED_TRACE(leave ? "top-level" : "child");
-    if (leave) {
-      if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        GTEST_SKIP() << "window masks of top-level windows need an X display";
-      Sprite->Step(QPoint(0, 0));
-    }
-    ASSERT_EQ(Sprite->isWindow(), leave);
-    Settings->repaint();
-    Sprite->repaint();
-    QCoreApplication::processEvents();
-    const QPoint at = Sprite->mapToGlobal(QPoint(0, 0));
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, at.x(), at.y(), 32, 39)
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shot.size(), QSize(32, 39));
-    const QImage frame =
-        Sprite->FramePicture(Sprite->ShownFrame()).toImage().convertToFormat(QImage::Format_RGB32);
-    int wrong = 0;
-    for (int y = 0; y < 39; ++y)
-      for (int x = 0; x < 32; ++x) {
-        const QRgb figure = y < 2 ? 0 : frame.pixel(x, y - 2) & 0xffffff;
-        const QRgb expected = figure ? figure : Stage.rgb() & 0xffffff;
-        wrong += (shot.pixel(x, y) & 0xffffff) != expected;
-      }
-    EXPECT_EQ(wrong, 0);
-  }
+  ASSERT_FALSE(Sprite->isWindow());
+  ExpectFigureOnPlatform(*Settings, *Sprite);
+}
+
+// Right after leaving, the top-level sprite still stands over the platform.
+TEST_F(SpriteForm, ShowsWhatLiesBehindThroughItsBlackAsATopLevelWindow) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    GTEST_SKIP() << "window masks of top-level windows need an X display";
+  Picking = true;
+  Sprite->StartSprite();
+  StepUntilGoal(3);
+  Sprite->Step(QPoint(0, 0));
+  ASSERT_TRUE(Sprite->isWindow());
+  ExpectFigureOnPlatform(*Settings, *Sprite);
 }
 
 }  // namespace
