@@ -4,8 +4,14 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "art/art_slideshow.h"
+#include "gfx/random.h"
+#include "platform/password.h"
 #include "runs/catalogue.h"
+#include "runs/game_runs.h"
+#include "settings/programma.h"
 #include "settings/window/game_list.h"
+#include "settings/window/run_mode_parts.h"
 #include "ui/sprite_form.h"
 
 namespace nocturne {
@@ -14,25 +20,16 @@ TMameForm::TMameForm(TPorts ports) : Ports(ports) {
   setObjectName("MameForm");
   CreateControls();
 
-  for (QGroupBox* group : {FunctionRadio, FilterRadio}) {
-    for (QRadioButton* button : group->findChildren<QRadioButton*>()) {
-      connect(button, &QRadioButton::toggled, this, [this, group](bool on) {
-        if (!on) return;
-        if (group == FunctionRadio)
-          FunctionRadioClick();
-        else
-          FilterRadioClick();
-      });
-    }
-  }
+  FunctionRadio->OnClick = [this] { FunctionRadioClick(); };
+  FilterRadio->OnClick = [this] { FilterRadioClick(); };
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-  connect(PathEdit, &QLineEdit::editingFinished, this, [this] { PathEditExit(); });
+  PathEdit->OnExit = [this] { PathEditExit(); };
   connect(AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
   connect(Add1, &QAction::triggered, this, [this] { Add1Click(); });
   connect(Deletegame1, &QAction::triggered, this, [this] { Deletegame1Click(); });
   GamesListBox->OnKeyDown = [this](int key) { return GamesListBoxKeyDown(key); };
   GamesListBox->OnMouseDown = [this](Qt::MouseButton b, QPoint at) { GamesListBoxMouseDown(b, at); };
-  connect(RizavirCheckbox, &QCheckBox::clicked, this, [this] { RizavirCheckboxClick(); });
+  RizavirCheckbox->OnClick = [this] { RizavirCheckboxClick(); };
   Label10->OnClick = [this] { Label10Click(); };
   Label11->OnClick = [this] { Label11Click(); };
   Label9->OnClick = [this] { Label9Click(); };
@@ -41,10 +38,14 @@ TMameForm::TMameForm(TPorts ports) : Ports(ports) {
     link->OnMouseLeave = [this] { Label11MouseLeave(); };
   }
   connect(ArtTimer, &QTimer::timeout, this, [this] { ArtTimerTimer(); });
+  connect(KeyTimer, &QTimer::timeout, this, [this] {
+    if (Runs()) Runs()->KeyTimerTimer();
+  });
 
   // The window sees key presses before its controls do.
   qApp->installEventFilter(this);
 
+  LoadControls();
   FormCreate();
 }
 
@@ -54,30 +55,42 @@ TMameForm::~TMameForm() {
 }
 
 void TMameForm::FormCreate() {
+  const QString stored = QString::fromStdString(Programma().ReadIniLines("GAMEINI"));
+  for (const QString& line : stored.split("\r\n", Qt::SkipEmptyParts)) GamesListBox->addItem(line);
   ArtImage->Picture().Dib().Clear(clBlack);
+  ProgramRandom().Randomize();
   const TRunOptions options = Options();
   RomFolderAtCreate = RomFolder(options.PathEdit);
   Catalogue = BuildCatalogue(options, *Ports.Messages);
   FilterRadioClick();
   FunctionRadioClick();
-}
+  PasswordOff = ReadScreenSaverIsSecure() == "0";
 
-int TMameForm::ItemIndex(const QGroupBox* group) const {
-  const auto buttons = group->findChildren<QRadioButton*>();
-  for (int i = 0; i < buttons.size(); ++i)
-    if (buttons[i]->isChecked()) return i;
-  return -1;
+  TArtHooks hooks;
+  hooks.ShowGameName = [this](const std::string& name) {
+    GameNameLabel->setText(QString::fromStdString(name));
+  };
+  hooks.Ending = [this] { return IsEnding(); };
+  hooks.AddingGame = [this] { return AddingGame; };
+  hooks.EnableArtTimer = [this](bool on) { on ? ArtTimer->start() : ArtTimer->stop(); };
+  hooks.EnableKeyTimer = [this](bool on) { on ? KeyTimer->start() : KeyTimer->stop(); };
+  hooks.Switching = [this] { return Runs() && Runs()->Switching; };
+  hooks.SetSwitching = [this](bool on) {
+    if (Runs()) Runs()->Switching = on;
+  };
+  Art = std::make_unique<TArtSlideshow>(ApplicationEventLoop(), Programma().ProgramFolder, hooks);
+  Art->SetArtPaths(options.PathEdit);
 }
 
 TRunOptions TMameForm::Options() const {
   TRunOptions options;
   options.PathEdit = PathEdit->text().toStdString();
   options.ParameterEdit = ParameterEdit->text().toStdString();
-  options.FunctionRadio = ItemIndex(FunctionRadio);
+  options.FunctionRadio = FunctionRadio->ItemIndex();
   options.SwitchEdit = SwitchEdit->text().toStdString();
   options.SoundCheck = SoundCheck->isChecked();
   options.LoadingCheck = LoadingCheck->isChecked();
-  options.FilterRadio = ItemIndex(FilterRadio);
+  options.FilterRadio = FilterRadio->ItemIndex();
   options.GameIni = GamesListBox->Names();
   return options;
 }
@@ -88,11 +101,12 @@ QPoint TMameForm::RizavirImagePos() const { return RizaVirPanel->pos() + Rizavir
 
 void TMameForm::StartSettingsMode() {
   UpdateSprite();
+  Art->Effects().Control = ArtImage;
   ArtTimer->start();
 }
 
 void TMameForm::FunctionRadioClick() {
-  if (ItemIndex(FunctionRadio) == mode::Art) {
+  if (FunctionRadio->ItemIndex() == mode::Art) {
     GameSettings->hide();
     ListPanel->hide();
     FilterRadio->hide();
@@ -101,7 +115,7 @@ void TMameForm::FunctionRadioClick() {
     FilterRadio->show();
     FilterRadioClick();
   }
-  if (isVisible() && ItemIndex(FunctionRadio) == mode::Playback) {
+  if (isVisible() && FunctionRadio->ItemIndex() == mode::Playback) {
     ArtTimer->stop();
     Ports.Messages->ShowMessage(
         "The screensaver will only playback recorded *.INP files with the same name as the "
@@ -110,7 +124,7 @@ void TMameForm::FunctionRadioClick() {
   }
 }
 
-void TMameForm::FilterRadioClick() { ListPanel->setVisible(ItemIndex(FilterRadio) > 0); }
+void TMameForm::FilterRadioClick() { ListPanel->setVisible(FilterRadio->ItemIndex() > 0); }
 
 void TMameForm::BitBtn1Click() {
   PickingExecutable = true;
@@ -121,7 +135,10 @@ void TMameForm::BitBtn1Click() {
   PickingExecutable = false;
 }
 
-void TMameForm::PathEditExit() {}
+void TMameForm::PathEditExit() {
+  PathEdit->SaveToIni();
+  Art->DiscardArtReader();
+}
 
 void TMameForm::AddButtonClick() {
   AddingGame = true;
@@ -157,9 +174,19 @@ void TMameForm::GamesListBoxMouseDown(Qt::MouseButton button, QPoint globalPos) 
   if (button == Qt::RightButton) PopupMenu->popup(globalPos);
 }
 
-void TMameForm::GameMemoExit() {}
+void TMameForm::GameMemoExit() {
+  std::vector<std::string> lines = GamesListBox->Names();
+  Programma().WriteIniLines("GAMEINI", lines);
+  // The store trimmed the list as a whole; the list box shows what was kept.
+  GamesListBox->clear();
+  for (const std::string& line : lines) GamesListBox->addItem(QString::fromStdString(line));
+}
 
-void TMameForm::RizavirCheckboxClick() { UpdateSprite(); }
+void TMameForm::RizavirCheckboxClick() {
+  RizavirCheckbox->SaveToIni();
+  // Loading the stored state clicks the box too; the sprite only walks in the shown window.
+  if (isVisible()) UpdateSprite();
+}
 
 void TMameForm::UpdateSprite() {
   if (RizavirCheckbox->isChecked()) {
@@ -196,7 +223,7 @@ void TMameForm::Label11MouseLeave() {
   HandPointer = false;
 }
 
-void TMameForm::ArtTimerTimer() {}
+void TMameForm::ArtTimerTimer() { Art->ArtTimerTimer(); }
 
 void TMameForm::FormClose() {
   if (SpriteWindow) SpriteWindow->close();
@@ -220,13 +247,22 @@ bool TMameForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TMameForm::closeEvent(QCloseEvent* event) {
-  if (!Ending) {
-    // The close box goes the way of ESC: the key reaches FormKeyDown, which ends and closes.
+bool TMameForm::CloseQuery() {
+  if (TGameRuns* runs = Runs()) {
+    // Hidden in run mode: only the end of the saver closes it.
+    if (!runs->MameFormCloseQuery()) return false;
+  } else if (!Ending) {
+    // The close box goes the way of ESC: the key reaches FormKeyDown, which
+    // ends and closes. Posted to this window rather than typed through the X
+    // server, so it cannot land in another window that took the focus.
     QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    event->ignore();
-    return;
+    return false;
   }
+  return TEditor::CloseQuery();
+}
+
+void TMameForm::closeEvent(QCloseEvent* event) {
+  if (!CloseQuery()) return event->ignore();
   FormClose();
   event->accept();
 }

@@ -3,23 +3,24 @@
 // window; in run and preview mode it stays hidden and carries the game runs,
 // the hotkeys and the art slideshow. Its option controls load their stored
 // values in every mode and store them only while the window is showing.
-#include <QCheckBox>
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
-#include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runs/run_options.h"
 #include "runs/run_ports.h"
+#include "settings/controls/cijfer_veld.h"
+#include "settings/controls/edit_veld.h"
+#include "settings/controls/editor.h"
+#include "settings/controls/ini_checkbox.h"
+#include "settings/controls/ini_radio_group.h"
 #include "settings/window/games_list_box.h"
 #include "settings/window/link_label.h"
 #include "settings/window/window_ports.h"
@@ -27,9 +28,13 @@
 
 namespace nocturne {
 
+class TArtSlideshow;
+class TGameRuns;
+class TSplashForm;
 class TSpriteForm;
+class TRunMode;
 
-class TMameForm : public QWidget {
+class TMameForm : public TEditor {
  public:
   // What the window asks of the desktop; tests hand in doubles.
   struct TPorts {
@@ -46,6 +51,15 @@ class TMameForm : public QWidget {
 
   // Settings-mode start-up after the window is shown: the sprite and the art preview.
   void StartSettingsMode();
+  // Run-mode start-up: the slideshow draws on the loading screen; in 'Art'
+  // only ArtTimer runs, otherwise the hotkeys, the first game and KeyTimer.
+  void StartRunMode(TSplashForm& splash, const std::string& commandLineGame);
+  // The game runs of run mode; null in the other modes.
+  TGameRuns* Runs() const;
+  TArtSlideshow& Slideshow() { return *Art; }
+  // The end flag of whichever mode runs.
+  bool IsEnding() const;
+  bool PasswordOff = false;  // the screen lock is off (read at creation)
   // The sprite on or off as RizavirCheckbox says.
   void UpdateSprite();
   TSpriteForm* Sprite() const;
@@ -76,18 +90,18 @@ class TMameForm : public QWidget {
   // Controls, named as the rest of the program knows them.
   QLabel* Image1;
   QLabel* Label3;
-  QLineEdit* PathEdit;
+  TEditVeld* PathEdit;
   QPushButton* BitBtn1;
   QLabel* Label4;
-  QLineEdit* ParameterEdit;
-  QGroupBox* FunctionRadio;
+  TEditVeld* ParameterEdit;
+  TIniRadioGroup* FunctionRadio;
   QWidget* GameSettings;
   QLabel* SwitchLabel;
-  QLineEdit* SwitchEdit;
+  TCijferVeld* SwitchEdit;
   QLabel* MinuteLabel;
-  QCheckBox* LoadingCheck;
-  QCheckBox* SoundCheck;
-  QGroupBox* FilterRadio;
+  TIniCheckbox* LoadingCheck;
+  TIniCheckbox* SoundCheck;
+  TIniRadioGroup* FilterRadio;
   QWidget* ListPanel;
   TGamesListBox* GamesListBox;
   QPushButton* AddButton;
@@ -96,7 +110,7 @@ class TMameForm : public QWidget {
   QLabel* GameNameLabel;
   QFrame* Panel1;
   QLabel* Label1;
-  QCheckBox* RizavirCheckbox;
+  TIniCheckbox* RizavirCheckbox;
   QFrame* RizaVirPanel;
   QLabel* RizavirImage;
   QLabel* Label6;
@@ -125,6 +139,9 @@ class TMameForm : public QWidget {
   static constexpr const char* EmulatorSite = "https://www.mamedev.org";
 
  protected:
+  // The close request: in run mode the runs decide; in the settings window a
+  // close without Ending goes round through ESC (FormKeyDown).
+  bool CloseQuery() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -133,9 +150,10 @@ class TMameForm : public QWidget {
   void FormCreate();
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void OpenLink(const std::string& target);
-  int ItemIndex(const QGroupBox* group) const;
 
   TPorts Ports;
+  std::unique_ptr<TArtSlideshow> Art;
+  std::unique_ptr<TRunMode> RunModeParts;
   QPointer<TSpriteForm> SpriteWindow;
   std::string RomFolderAtCreate;  // the game dialog's start; follows PathEdit only on the next start
   bool HandPointer = false;

@@ -1,7 +1,7 @@
 // The settings window's controls: positions, texts, colours and fonts.
 #include <QIcon>
 #include <QPixmap>
-#include <QVBoxLayout>
+#include <QRadioButton>
 
 #include "settings/window/mame_form.h"
 
@@ -54,20 +54,22 @@ TLinkLabel* LinkLabel(QWidget* parent, const char* name, const char* text, int x
   return label;
 }
 
-QGroupBox* RadioGroup(QWidget* parent, const char* name, const char* caption,
-                      std::initializer_list<const char*> items, int x, int y, int w, int h) {
-  auto* group = Named(new QGroupBox(QString::fromUtf8(caption), parent), name, x, y, w, h);
+TIniRadioGroup* RadioGroup(QWidget* parent, const char* name, const char* caption,
+                           const QStringList& items, int x, int y, int w, int h) {
+  auto* group = Named(new TIniRadioGroup(parent), name, x, y, w, h);
+  group->setTitle(QString::fromUtf8(caption));
+  group->SetItems(items);
+  group->SetItemIndex(0);
   SetTextColour(group, Navy);
-  auto* column = new QVBoxLayout(group);
-  column->setContentsMargins(8, 2, 8, 4);
-  column->setSpacing(0);
-  for (const char* item : items) {
-    auto* button = new QRadioButton(QString::fromUtf8(item), group);
-    SetTextColour(button, Navy);
-    column->addWidget(button);
-  }
-  column->addStretch();
+  for (int i = 0; i < group->ItemCount(); ++i) SetTextColour(group->Item(i), Navy);
   return group;
+}
+
+// Every option control is stored in the settings file under its own name.
+template <typename T>
+T* Option(T* control, const char* name, int x, int y, int w, int h) {
+  control->VeldType = vtIni;
+  return Named(control, name, x, y, w, h);
 }
 
 }  // namespace
@@ -87,25 +89,27 @@ void TMameForm::CreateControls() {
   Image1->setScaledContents(true);
 
   Label3 = TextLabel(this, "Label3", "MAME executable", 8, 6, Navy);
-  PathEdit = Named(new QLineEdit(this), "PathEdit", 8, 21, 222, 21);
+  PathEdit = Option(new TEditVeld(this), "PathEdit", 8, 21, 222, 21);
   BitBtn1 = Named(new QPushButton(this), "BitBtn1", 229, 20, 21, 21);
   BitBtn1->setIcon(QIcon(":/window/open_folder.png"));  // QIcon greys it when disabled
   BitBtn1->setIconSize(QSize(16, 16));
   Label4 = TextLabel(this, "Label4", "Parameters", 8, 42, Navy);
-  ParameterEdit = Named(new QLineEdit(this), "ParameterEdit", 8, 56, 241, 21);
+  ParameterEdit = Option(new TEditVeld(this), "ParameterEdit", 8, 56, 241, 21);
 
   FunctionRadio = RadioGroup(this, "FunctionRadio", "Mode",
                              {"Attract", "Playback", "Art", "Art + Attract"}, 8, 77, 241, 100);
   GameSettings = Named(new QWidget(this), "GameSettings", 90, 88, 151, 65);
   SetBackground(GameSettings, Qt::white);
   SwitchLabel = TextLabel(GameSettings, "SwitchLabel", "Switch every", 14, 4, Navy);
-  SwitchEdit = Named(new QLineEdit("1", GameSettings), "SwitchEdit", 79, 1, 33, 21);
+  SwitchEdit = Option(new TCijferVeld(GameSettings), "SwitchEdit", 79, 1, 33, 21);
+  SwitchEdit->setText("1");
   MinuteLabel = TextLabel(GameSettings, "MinuteLabel", "minutes", 115, 4, Navy);
-  LoadingCheck =
-      Named(new QCheckBox("Loading screen", GameSettings), "LoadingCheck", 0, 24, 92, 17);
+  LoadingCheck = Option(new TIniCheckbox(GameSettings), "LoadingCheck", 0, 24, 92, 17);
+  LoadingCheck->setText("Loading screen");
   LoadingCheck->setChecked(true);
-  SoundCheck = Named(new QCheckBox("Sound", GameSettings), "SoundCheck", 42, 41, 50, 17);
-  for (QCheckBox* box : {LoadingCheck, SoundCheck}) {
+  SoundCheck = Option(new TIniCheckbox(GameSettings), "SoundCheck", 42, 41, 50, 17);
+  SoundCheck->setText("Sound");
+  for (QCheckBox* box : {static_cast<QCheckBox*>(LoadingCheck), static_cast<QCheckBox*>(SoundCheck)}) {
     box->setLayoutDirection(Qt::RightToLeft);  // caption left of the box
     SetTextColour(box, Navy);
   }
@@ -137,7 +141,7 @@ void TMameForm::CreateControls() {
   Panel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
   Label1 = TextLabel(this, "Label1", "Rizavir", 184, 280, Navy);
-  RizavirCheckbox = Named(new QCheckBox(this), "RizavirCheckbox", 234, 280, 13, 17);
+  RizavirCheckbox = Option(new TIniCheckbox(this), "RizavirCheckbox", 234, 280, 13, 17);
   RizavirCheckbox->setChecked(true);
   RizaVirPanel = Named(new QFrame(this), "RizaVirPanel", 253, 278, 247, 66);
   RizaVirPanel->setFrameStyle(QFrame::Box | QFrame::Plain);

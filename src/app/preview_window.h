@@ -1,0 +1,25 @@
+#pragma once
+// The preview window named on the command line as the slideshow's drawing
+// target.
+#include "art/picture_target.h"
+#include "gfx/bitmap.h"
+#include "platform/x11_foreign_window.h"
+
+namespace nocturne {
+
+class TPreviewWindow final : public IForeignWindow {
+ public:
+  explicit TPreviewWindow(unsigned long windowId) : Window(windowId) {}
+  int32_t Width() const override { return Window.ClientRect().Width(); }
+  int32_t Height() const override { return Window.ClientRect().Height(); }
+  bool IsVisible() const override { return Window.IsVisible(); }
+  void Present(const TBitmap& frame) override {
+    if (frame.Empty()) return;
+    Window.PutPicture(frame.ScanLine(0), frame.RowStep(), frame.Width(), frame.Height());
+  }
+
+ private:
+  TX11ForeignWindow Window;
+};
+
+}  // namespace nocturne

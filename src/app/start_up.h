@@ -1,0 +1,20 @@
+#pragma once
+// The program's start: the settings store's start-up strings, the dispatch of
+// the command line to run, settings or preview mode, and the taskbar shown
+// again after every mode.
+#include <cstdint>
+#include <string>
+
+namespace nocturne {
+
+int StartUp(int argc, char** argv);
+
+// The three start-up procedures; each returns when its mode has ended.
+void RunMode(const std::string& game, bool copyScr);
+void SettingsMode(bool copyScr);
+void PreviewMode(uint64_t previewWindow);
+
+// How long preview mode waits for its window to become visible.
+constexpr int64_t kPreviewWaitMs = 10'000;
+
+}  // namespace nocturne

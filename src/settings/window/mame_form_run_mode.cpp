@@ -1,0 +1,48 @@
+// Run mode: the hidden main window carries the game runs, the hotkeys and the
+// slideshow on the loading screen.
+#include <QTimer>
+
+#include "art/art_slideshow.h"
+#include "settings/window/mame_form.h"
+#include "settings/window/run_mode_parts.h"
+#include "ui/splash_form.h"
+
+namespace nocturne {
+
+TRunMode::TRunMode(TMameForm& form, TSplashForm& splash, IUserMessages& messages)
+    : Hotkeys([this](int key) {
+        if (Runs) Runs->WMHotkey(key);
+      }) {
+  TRunPorts ports{ApplicationEventLoop(), Keys, Hotkeys, splash, messages, form.Slideshow(),
+                  Launcher, {}, {}, {}, {}};
+  ports.SetKeyTimer = [&form](bool on) { on ? form.KeyTimer->start() : form.KeyTimer->stop(); };
+  ports.CloseMameForm = [&form] { form.close(); };
+  ports.CloseMainWindow = [&splash] { splash.close(); };
+  Runs = std::make_unique<TGameRuns>(ports, form.Options());
+  // Ended from outside (the daemon, Ctrl+C): the same orderly end as ESC.
+  Signals = std::make_unique<TTerminationSignals>([this] { Runs->EndSaver(); });
+}
+
+TGameRuns* TMameForm::Runs() const { return RunModeParts ? RunModeParts->Runs.get() : nullptr; }
+
+bool TMameForm::IsEnding() const { return Ending || (Runs() && Runs()->Ending); }
+
+void TMameForm::StartRunMode(TSplashForm& splash, const std::string& commandLineGame) {
+  RunModeParts = std::make_unique<TRunMode>(*this, splash, *Ports.Messages);
+  TGameRuns& runs = *RunModeParts->Runs;
+  runs.Catalogue = Catalogue;
+  runs.PasswordOff = PasswordOff;
+  runs.CommandLineGame = commandLineGame;
+  splash.SetKeyHandler([&runs](int key) { runs.SplashFormKeyDown(key); });
+  Art->Effects().Control = &splash.Image();
+
+  if (runs.Options.FunctionRadio == mode::Art) {
+    ArtTimer->start();
+    return;
+  }
+  runs.RegisterHotkeys();
+  runs.LaunchGame(runs.ChooseGame());
+  if (!runs.Ending) KeyTimer->start();
+}
+
+}  // namespace nocturne
