@@ -1,0 +1,189 @@
+// Real child processes: arguments as data, working folder, standard input,
+// bounded waits, termination, reaping, and death with the parent.
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace nocturne {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Children of this process that have ended but were not reaped.
+int CountZombieChildren() {
+  int zombies = 0;
+  const std::string self = std::to_string(getpid());
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    std::string parent;
+    rest >> state >> parent;
+    if (parent == self && state == 'Z') ++zombies;
+  }
+  return zombies;
+}
+
+int CountOpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Gone, or a zombie waiting for a parent that is not us.
+bool ProcessEnded(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && line[close + 2] == 'Z';
+}
+
+class TTempDir {
+ public:
+  TTempDir() {
+    std::string pattern = (fs::temp_directory_path() / "nocturne-process-XXXXXX").string();
+    Path = ::mkdtemp(pattern.data());
+  }
+  ~TTempDir() { fs::remove_all(Path); }
+  std::string Path;
+};
+
+TEST(ProcessLauncher, ArgumentsArePassedAsDataNeverThroughAShell) {
+  TTempDir dir;
+  const std::vector<std::string> args = {"with blanks", "\"quoted\"", "'single'", "a;touch pwned",
+                                         "$(touch pwned)", "`touch pwned`", "-n", "--", "", "*"};
+  std::vector<std::string> printfArgs = {"[%s]\\n"};
+  printfArgs.insert(printfArgs.end(), args.begin(), args.end());
+  TProcessLauncher launcher;
+  const auto out = launcher.RunForOutput({"/usr/bin/printf", printfArgs, dir.Path}, 10000);
+  ASSERT_TRUE(out);
+  std::string expected;
+  for (const auto& a : args) expected += "[" + a + "]\n";
+  EXPECT_EQ(*out, expected);
+  EXPECT_FALSE(fs::exists(dir.Path + "/pwned"));
+}
+
+TEST(ProcessLauncher, WorkingFolderStandardInputAndARelativeProgram) {
+  TTempDir dir;
+  fs::create_directory(dir.Path + "/with blank");
+  TProcessLauncher launcher;
+  // The program is found from the caller's folder, the child runs in its own.
+  const auto out = launcher.RunForOutput(
+      {"/bin/sh", {"-c", "pwd; readlink /proc/self/fd/0"}, dir.Path + "/with blank"}, 10000);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, fs::canonical(dir.Path + "/with blank").string() + "\n/dev/null\n");
+
+  const fs::path before = fs::current_path();
+  fs::current_path("/usr");
+  auto child = launcher.Start({"bin/true", {}, dir.Path});
+  fs::current_path(before);
+  ASSERT_NE(child, nullptr);
+  EXPECT_TRUE(child->WaitForExit(10000));
+  EXPECT_EQ(child->ExitCode(), 0);
+}
+
+TEST(ProcessLauncher, ProgramsThatCannotStartGiveNothing) {
+  TTempDir dir;
+  std::ofstream(dir.Path + "/not-executable") << "#!/bin/sh\n";
+  TProcessLauncher launcher;
+  const int fds = CountOpenDescriptors();
+  for (const std::string& path : {dir.Path + "/missing", dir.Path + "/not-executable", dir.Path}) {
+    EXPECT_EQ(launcher.Start({path, {}, ""}), nullptr) << path;
+    EXPECT_FALSE(launcher.RunForOutput({path, {}, ""}, 1000)) << path;
+  }
+  EXPECT_EQ(launcher.Start({"/bin/true", {}, dir.Path + "/no such folder"}), nullptr);
+  EXPECT_EQ(CountZombieChildren(), 0);
+  EXPECT_EQ(CountOpenDescriptors(), fds);
+}
+
+TEST(ProcessLauncher, BoundedWaitsAndTermination) {
+  TProcessLauncher launcher;
+  auto child = launcher.Start({"/bin/sleep", {"30"}, ""});
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(child->WaitForExit(0));
+  EXPECT_FALSE(child->WaitForExit(20));
+  child->Terminate();
+  EXPECT_TRUE(child->WaitForExit(10000));
+  EXPECT_EQ(child->ExitCode(), -1) << "ended by a signal";
+  EXPECT_TRUE(child->WaitForExit(0)) << "asking again is fine";
+  child->Terminate();  // after the reap: must not signal a recycled pid
+
+  // A probe that hangs is given up and killed.
+  EXPECT_FALSE(launcher.RunForOutput({"/bin/sleep", {"30"}, ""}, 100));
+  EXPECT_EQ(CountZombieChildren(), 0);
+
+  auto failing = launcher.Start({"/bin/sh", {"-c", "exit 3"}, ""});
+  ASSERT_NE(failing, nullptr);
+  EXPECT_TRUE(failing->WaitForExit(10000));
+  EXPECT_EQ(failing->ExitCode(), 3);
+}
+
+TEST(ProcessLauncher, ThousandLaunchesAndKillsLeaveNoZombieAndNoDescriptor) {
+  TProcessLauncher launcher;
+  const int fds = CountOpenDescriptors();
+  for (int i = 0; i < 1000; ++i) {
+    auto child = launcher.Start({"/bin/sleep", {"10"}, "/"});
+    ASSERT_NE(child, nullptr) << i;
+    if (i % 3 == 0) {
+      child->Terminate();
+      ASSERT_TRUE(child->WaitForExit(10000));
+    } else if (i % 3 == 1) {
+      ASSERT_FALSE(child->WaitForExit(0));
+    }  // the rest are dropped while running: the owner kills and reaps them
+  }
+  for (int i = 0; i < 200; ++i) {
+    auto child = launcher.Start({"/bin/true", {}, "/"});
+    ASSERT_NE(child, nullptr);
+    if (i % 2) ASSERT_TRUE(child->WaitForExit(10000));  // the rest ended unobserved
+  }
+  EXPECT_EQ(CountZombieChildren(), 0);
+  EXPECT_EQ(CountOpenDescriptors(), fds);
+}
+
+TEST(ProcessLauncher, ChildDiesWithItsParent) {
+  // A go-between process starts the child and dies without cleaning up, as a crashing saver would.
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t between = fork();
+  ASSERT_GE(between, 0);
+  if (between == 0) {
+    close(pipeFds[0]);
+    TProcessLauncher launcher;
+    auto child = launcher.Start({"/bin/sleep", {"60"}, ""});
+    const pid_t pid = child ? child->Pid() : 0;
+    [[maybe_unused]] ssize_t n = write(pipeFds[1], &pid, sizeof pid);
+    kill(getpid(), SIGKILL);  // no destructor runs
+  }
+  close(pipeFds[1]);
+  pid_t grandchild = 0;
+  ASSERT_EQ(read(pipeFds[0], &grandchild, sizeof grandchild), ssize_t(sizeof grandchild));
+  close(pipeFds[0]);
+  ASSERT_GT(grandchild, 0);
+  waitpid(between, nullptr, 0);
+
+  bool ended = false;
+  for (int i = 0; i < 500 && !ended; ++i) {
+    ended = ProcessEnded(grandchild);
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ended) << "the child outlived its parent";
+  if (!ended) kill(grandchild, SIGKILL);
+}
+
+}  // namespace
+}  // namespace nocturne
