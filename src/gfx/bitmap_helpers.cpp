@@ -1,0 +1,145 @@
+#include "gfx/bitmap_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gfx/blit.h"
+#include "gfx/filters.h"
+
+namespace nocturne {
+
+namespace {
+
+void DrawWhole(TBitmap& dest, const TBitmap& source) {
+  StretchBlit(dest.Dib(), 0, 0, source.Width(), source.Height(), source.Dib(), 0, 0, source.Width(),
+              source.Height(), TRop::SrcCopy);
+}
+
+}  // namespace
+
+std::unique_ptr<TBitmap> CopyBitmap(const TBitmap& source) {
+  auto copy = std::make_unique<TBitmap>();
+  copy->SetPixelFormat(source.PixelFormat());
+  copy->SetSize(source.Width(), source.Height());
+  DrawWhole(*copy, source);
+  return copy;
+}
+
+void AssignBitmap(TBitmap& dest, const TBitmap& source) {
+  if (&dest == &source) return dest.SetPixelFormat(24);
+  dest.SetSize(source.Width(), source.Height());
+  DrawWhole(dest, source);
+  dest.SetPixelFormat(24);
+}
+
+void FitBitmap(TBitmap& bitmap, const TRect& rect) {
+  const std::unique_ptr<TBitmap> copy = CopyBitmap(bitmap);
+  bitmap.SetSize(rect.Width(), rect.Height());
+  StretchBlit(bitmap.Dib(), 0, 0, bitmap.Width(), bitmap.Height(), copy->Dib(), 0, 0, copy->Width(),
+              copy->Height(), TRop::SrcCopy);
+}
+
+void FillBitmap(TBitmap& bitmap, TColor colour) {
+  TCanvas& canvas = bitmap.Canvas();
+  canvas.Brush.Color = colour;
+  // Choosing a brush colour makes a clear brush solid again.
+  if (canvas.Brush.Style == TBrushStyle::Clear) canvas.Brush.Style = TBrushStyle::Solid;
+  canvas.FillRect(Rect(0, 0, bitmap.Width(), bitmap.Height()));
+}
+
+void BlurBitmap(TBitmap& bitmap, int32_t passes) {
+  const int32_t width = bitmap.Width(), height = bitmap.Height();
+  if (passes <= 0 || width < 3 || height < 3 || bitmap.PixelFormat() != 24) return;
+  const ptrdiff_t step = bitmap.RowStep();
+  for (int32_t pass = 0; pass < passes; ++pass) {
+    uint8_t* row = bitmap.ScanLine(1);
+    for (int32_t y = 1; y < height - 1; ++y, row += step) {
+      // In place: the row above and the pixel to the left are already the new ones.
+      for (int32_t i = 3; i < (width - 1) * 3; ++i) {
+        const uint32_t sum = uint32_t(row[i - step - 3]) + row[i - step] + row[i - step + 3] + row[i - 3] + row[i] +
+                             row[i + 3] + row[i + step - 3] + row[i + step] + row[i + step + 3];
+        row[i] = uint8_t(sum / 9);
+      }
+    }
+  }
+}
+
+void MaskBlendBitmaps(const TBitmap& a, const TBitmap& b, const TBitmap& mask, TBitmap& dest) {
+  MaskBlend(a.Dib(), b.Dib(), mask.Dib(), dest.Dib());
+}
+
+bool StepToward(uint8_t& value, uint8_t target, int32_t step) {
+  if (value == target) return false;
+  if (value > target) {
+    value = uint8_t(std::max<int32_t>(std::max(0, value - step), target));
+  } else {
+    value = uint8_t(std::min<int32_t>(std::min(255, value + step), target));
+  }
+  return true;
+}
+
+bool FadeStep(TBitmap& bitmap, const TBitmap* target, int32_t step,
+              const std::function<void(const std::string&)>& showMessage) {
+  bitmap.SetPixelFormat(24);
+  if (!target) {
+    if (showMessage) showMessage("Bitmap is not assigned.");
+    return false;
+  }
+  std::unique_ptr<TBitmap> converted;
+  if (target->PixelFormat() != 24) {
+    converted = CopyBitmap(*target);
+    converted->SetPixelFormat(24);
+    target = converted.get();
+  }
+  // Pixels are counted from the bitmap; a smaller target limits the work instead of being overrun.
+  const int32_t width = std::min(bitmap.Width(), target->Width());
+  const int32_t height = std::min(bitmap.Height(), target->Height());
+  const int32_t bytes = width * 3;
+  bool changed = false;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* p = bitmap.ScanLine(y);
+    const uint8_t* t = target->ScanLine(y);
+    uint8_t differs = 0;
+    // The same rule as StepToward, written so that a whole row goes through at once.
+    for (int32_t i = 0; i < bytes; ++i) {
+      const int32_t v = p[i], goal = t[i];
+      differs |= uint8_t(v != goal);
+      p[i] = uint8_t(v < goal ? std::min(v + step, goal) : std::max(v - step, goal));
+    }
+    changed |= differs != 0;
+  }
+  return changed;
+}
+
+bool IsAllOneColour(const TBitmap& bitmap, TColor colour) {
+  const PixelTriple wanted = ColorToTriple(colour);
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    const auto* row = reinterpret_cast<const PixelTriple*>(bitmap.ScanLine(y));
+    for (int32_t x = 0; x < bitmap.Width(); ++x)
+      if (!(row[x] == wanted)) return false;
+  }
+  return true;
+}
+
+int32_t Distance(int32_t a, int32_t b) {
+  const auto sum = int32_t(uint32_t(a) * uint32_t(a) + uint32_t(b) * uint32_t(b));
+  return int32_t(std::nearbyint(std::sqrt(std::fabs(double(sum)))));
+}
+
+TPoint MovePoint(int32_t direction, TPoint point) {
+  switch (direction) {
+    case 1: --point.Y; break;
+    case 2: ++point.Y; break;
+    case 3: --point.X; break;
+    case 4: ++point.X; break;
+    case 6: --point.X, --point.Y; break;
+    case 7: ++point.X, --point.Y; break;
+    case 8: --point.X, ++point.Y; break;
+    case 9: ++point.X, ++point.Y; break;
+    default: break;
+  }
+  return point;
+}
+
+}  // namespace nocturne

@@ -1,0 +1,171 @@
+// Channel tables: contrast and saturation.
+#include <algorithm>
+#include <vector>
+
+#include "gfx/filters.h"
+
+namespace nocturne {
+
+namespace {
+
+// For palette formats the filters change the colour table, not the pixels.
+template <typename Fn>
+void ForEachPaletteEntry(TFastDIB& dib, Fn&& fn) {
+  const int32_t entries = 1 << dib.BitCount();
+  TRGBQuad* colours = dib.Colors();
+  for (int32_t i = 0; i < entries; ++i) fn(colours[i].Blue, colours[i].Green, colours[i].Red);
+  dib.UpdateColorTable();
+}
+
+// 16-bit pixels go through one table of every possible pixel value, built once per call.
+template <typename Fn>
+void Through16BitTable(TFastDIB& dib, Fn&& channelFn) {
+  std::vector<uint16_t> table(65536);
+  const uint32_t bm = (1u << dib.BlueBits) - 1, gm = (1u << dib.GreenBits) - 1, rm = (1u << dib.RedBits) - 1;
+  for (uint32_t v = 0; v < 65536; ++v) {
+    uint8_t b = ExpandChannel(v & bm, dib.BlueBits);
+    uint8_t g = ExpandChannel((v >> dib.GreenShl) & gm, dib.GreenBits);
+    uint8_t r = ExpandChannel((v >> dib.RedShl) & rm, dib.RedBits);
+    channelFn(b, g, r);
+    table[v] = uint16_t(((uint32_t(r) >> dib.RedShr) << dib.RedShl) | ((uint32_t(g) >> dib.GreenShr) << dib.GreenShl) |
+                        (uint32_t(b) >> dib.BlueShr));
+  }
+  for (int32_t y = 0; y < dib.RowCount(); ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(dib.Rows()[y]);
+    for (int32_t x = 0; x < dib.Width(); ++x) row[x] = table[row[x]];
+  }
+}
+
+template <int Bytes>
+void TablesOnBytes(TFastDIB& dib, const TChannelTable& red, const TChannelTable& green, const TChannelTable& blue) {
+  const int32_t width = dib.Width();
+  for (int32_t y = 0; y < dib.RowCount(); ++y) {
+    uint8_t* p = dib.Rows()[y];
+    for (int32_t x = 0; x < width; ++x, p += Bytes) {
+      p[0] = blue[p[0]];
+      p[1] = green[p[1]];
+      p[2] = red[p[2]];
+    }
+  }
+}
+
+// One table for all three channels: every pixel byte of a 24-bit row goes through it.
+void OneTableOn24(TFastDIB& dib, const TChannelTable& table) {
+  const size_t bytes = size_t(dib.Width()) * 3;
+  for (int32_t y = 0; y < dib.RowCount(); ++y) {
+    uint8_t* p = dib.Rows()[y];
+    for (size_t i = 0; i < bytes; ++i) p[i] = table[p[i]];
+  }
+}
+
+struct TSaturationTables {
+  std::array<uint16_t, 256> A;
+  std::array<int32_t, 768> G;
+  explicit TSaturationTables(int32_t amount) {
+    for (int32_t c = 0; c < 256; ++c) A[size_t(c)] = uint16_t(((c + 1) * amount) >> 8);
+    for (int32_t k = 0; k < 256; ++k) {
+      const int32_t g = (k + 1) - (((k + 1) * amount) >> 8);
+      G[size_t(3 * k)] = G[size_t(3 * k + 1)] = G[size_t(3 * k + 2)] = g;
+    }
+  }
+  uint8_t Channel(uint8_t c, int32_t grey) const { return uint8_t(std::clamp(int32_t(A[c]) + grey, 0, 255)); }
+};
+
+template <int Bytes>
+void SaturationOnBytes(TFastDIB& dib, const TSaturationTables& t) {
+  const int32_t width = dib.Width();
+  for (int32_t y = 0; y < dib.RowCount(); ++y) {
+    uint8_t* p = dib.Rows()[y];
+    for (int32_t x = 0; x < width; ++x, p += Bytes) {
+      const int32_t grey = t.G[size_t(p[0] + p[1] + p[2])];
+      p[0] = t.Channel(p[0], grey);
+      p[1] = t.Channel(p[1], grey);
+      p[2] = t.Channel(p[2], grey);
+    }
+  }
+}
+
+}  // namespace
+
+void RampTable(TChannelTable& table, int32_t firstIndex, int32_t firstValue, int32_t lastValue, int32_t lastIndex) {
+  if (lastIndex == firstIndex) return;
+  const int64_t step = (int64_t(lastValue - firstValue + 1) * 65536) / (lastIndex - firstIndex);
+  int64_t accumulator = int64_t(firstValue) * 65536;
+  for (int32_t i = firstIndex; i <= lastIndex; ++i, accumulator += step)
+    if (i >= 0 && i < 256) table[size_t(i)] = uint8_t(accumulator >> 16);
+}
+
+void ContrastTable(int32_t amount, TChannelTable& table) {
+  if (amount < 0) {
+    RampTable(table, 0, uint8_t(-amount), uint8_t(255 + amount), 255);
+    return;
+  }
+  amount = std::min(amount, 255);
+  std::fill(table.begin(), table.begin() + amount, uint8_t(0));
+  RampTable(table, amount, 0, 255, 255 - amount);
+  std::fill(table.begin() + (256 - amount), table.end(), uint8_t(255));
+}
+
+void ApplyChannelTables(TFastDIB& dib, const TChannelTable& red, const TChannelTable& green,
+                        const TChannelTable& blue) {
+  switch (dib.BitCount()) {
+    case 1:
+    case 4:
+    case 8:
+      ForEachPaletteEntry(dib, [&](uint8_t& b, uint8_t& g, uint8_t& r) {
+        b = blue[b], g = green[g], r = red[r];
+      });
+      break;
+    case 16:
+      Through16BitTable(dib, [&](uint8_t& b, uint8_t& g, uint8_t& r) { b = blue[b], g = green[g], r = red[r]; });
+      break;
+    case 24:
+      if (red == green && green == blue) {
+        OneTableOn24(dib, red);
+      } else {
+        TablesOnBytes<3>(dib, red, green, blue);
+      }
+      break;
+    case 32:
+      TablesOnBytes<4>(dib, red, green, blue);
+      break;
+    default:
+      break;
+  }
+}
+
+void Contrast(TFastDIB& dib, int32_t red, int32_t green, int32_t blue) {
+  TChannelTable r{}, g{}, b{};
+  ContrastTable(red, r);
+  ContrastTable(green, g);
+  ContrastTable(blue, b);
+  ApplyChannelTables(dib, r, g, b);
+}
+
+void Saturation(TFastDIB& dib, int32_t amount) {
+  const TSaturationTables t(amount);
+  auto channels = [&](uint8_t& b, uint8_t& g, uint8_t& r) {
+    const int32_t grey = t.G[size_t(b + g + r)];
+    b = t.Channel(b, grey), g = t.Channel(g, grey), r = t.Channel(r, grey);
+  };
+  switch (dib.BitCount()) {
+    case 1:
+    case 4:
+    case 8:
+      ForEachPaletteEntry(dib, channels);
+      break;
+    case 16:
+      Through16BitTable(dib, channels);
+      break;
+    case 24:
+      SaturationOnBytes<3>(dib, t);
+      break;
+    case 32:
+      SaturationOnBytes<4>(dib, t);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace nocturne
