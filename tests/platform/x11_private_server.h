@@ -19,7 +19,7 @@ namespace nocturne::test {
 
 class TPrivateXServer {
  public:
-  TPrivateXServer() {
+  explicit TPrivateXServer(const char* screen = "640x480x24") {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
     int fds[2];
@@ -32,7 +32,7 @@ class TPrivateXServer {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"),
                     const_cast<char*>("3"), const_cast<char*>("-screen"), const_cast<char*>("0"),
-                    const_cast<char*>("640x480x24"), const_cast<char*>("-nolisten"),
+                    const_cast<char*>(screen), const_cast<char*>("-nolisten"),
                     const_cast<char*>("tcp"), nullptr};
     const int spawned = posix_spawnp(&Pid, "Xvfb", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
