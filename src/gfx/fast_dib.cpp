@@ -207,7 +207,7 @@ void TFastDIB::Resize(int32_t newWidth, int32_t newHeight) {
   } else {
     SetSize(newWidth, newHeight, BitCount());
   }
-  copy.StretchDraw(OwnDC, 0, 0, newWidth, newHeight);
+  copy.StretchDraw(OwnDC, 0, 0, Width(), Count);
 }
 
 void TFastDIB::Clear(TColor colour) {
