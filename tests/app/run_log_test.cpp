@@ -11,31 +11,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// AppendLogLine works on the one program object, so point it at a private
-// folder for each test and put it back afterwards.
-class RunLog : public StoreFixture {
+class RunLog : public GlobalStoreFixture {
  protected:
-  void SetUp() override {
-    StoreFixture::SetUp();
-    Saved.ProgramFolder = Programma().ProgramFolder;
-    Saved.LogSubFolder = Programma().LogSubFolder;
-    Saved.Clock = Programma().Clock;
-    Configure(Programma());
-  }
-  void TearDown() override {
-    Programma().ProgramFolder = Saved.ProgramFolder;
-    Programma().LogSubFolder = Saved.LogSubFolder;
-    Programma().Clock = Saved.Clock;
-    Programma().ReportFileError = nullptr;
-    StoreFixture::TearDown();
-  }
   fs::path LogPath() const { return Root / "Program Folder" / "mamelog.txt"; }
   fs::path BackupPath() const { return Root / "Program Folder" / "mamelog.BAK"; }
-
-  struct {
-    std::string ProgramFolder, LogSubFolder;
-    TRetryClock Clock;
-  } Saved;
 };
 
 TEST_F(RunLog, RunStartWritesAnEmptyLineThenTheStampedStartLine) {

@@ -58,4 +58,22 @@ class StoreFixture : public ::testing::Test {
   std::vector<std::string> Reports;
 };
 
+// For code that works on the one program object (the controls, the run log):
+// points it at the private folder and puts it back afterwards.
+class GlobalStoreFixture : public StoreFixture {
+ protected:
+  void SetUp() override {
+    StoreFixture::SetUp();
+    Saved = Programma();
+    Configure(Programma());
+  }
+  void TearDown() override {
+    Programma() = Saved;
+    StoreFixture::TearDown();
+  }
+
+ private:
+  TProgramma Saved;
+};
+
 }  // namespace nocturne::test
