@@ -138,8 +138,9 @@ void TFastDIB::SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8
 
   const int64_t count = height < 0 ? -int64_t(height) : height;
   const int64_t stride = StrideFor(width, bitCount);
+  if (stride > INT32_MAX || (count > 0 && stride > int64_t(UINT32_MAX) / count))
+    throw std::length_error("surface too large");
   const int64_t imageSize = stride * count;
-  if (stride > INT32_MAX || imageSize > UINT32_MAX) throw std::length_error("surface too large");
 
   Pixels.reset();
   RowTable.clear();
@@ -189,6 +190,8 @@ void TFastDIB::CopyFromBitmap(const TBitmap& bitmap) { CopyFrom(bitmap.Dib(), tr
 
 void TFastDIB::MakeTopDown() {
   if (Height() <= 0) return;
+  Info.Header.Height = -Count;
+  if (Stride == 0) return;
   const size_t rowBytes = size_t(Stride);
   std::vector<uint8_t> spare(rowBytes);
   for (int32_t top = 0, bottom = Count - 1; top < bottom; ++top, --bottom) {

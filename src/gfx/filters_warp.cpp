@@ -89,10 +89,10 @@ void Twist(const TFastDIB& source, TFastDIB& destination, double amount) {
         out[x] = sampler.At(cx, cy);
         continue;
       }
-      // cos and sin of ArcTan(fy, fx) - r / amount + pi / 2, turned from (fx, fy) / r.
+      // The point at angle ArcTan(fy, fx) - r / amount + pi / 2 and distance r is
+      // (fx, fy) turned by pi / 2 - r / amount, whose cosine and sine are these.
       const double c = std::sin(r * turn), s = std::cos(r * turn);
-      const double ca = fx / r, sa = fy / r;
-      out[x] = sampler.At(cx + r * (ca * c - sa * s), cy + r * (sa * c + ca * s));
+      out[x] = sampler.At(cx + fx * c - fy * s, cy + fy * c + fx * s);
     }
   }
 }
