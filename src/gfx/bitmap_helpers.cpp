@@ -27,10 +27,11 @@ std::unique_ptr<TBitmap> CopyBitmap(const TBitmap& source) {
 }
 
 void AssignBitmap(TBitmap& dest, const TBitmap& source) {
-  if (&dest == &source) return dest.SetPixelFormat(24);
+  // Made 24 bits first, so a 16-bit dest does not round the colours on their way through.
+  dest.SetPixelFormat(24);
+  if (&dest == &source) return;
   dest.SetSize(source.Width(), source.Height());
   DrawWhole(dest, source);
-  dest.SetPixelFormat(24);
 }
 
 void FitBitmap(TBitmap& bitmap, const TRect& rect) {

@@ -1,0 +1,179 @@
+// Bitmaps and the helpers the slideshow and effects apply to them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx/bitmap_helpers.h"
+#include "surface_fixture.h"
+
+namespace nocturne {
+namespace {
+
+using test::Paint;
+using test::Picture;
+using Rows = test::TRows;
+
+TEST(Bitmap, ScanLineZeroIsTheTopRowAndSizingKeepsWhatFits) {
+  TBitmap bitmap;
+  EXPECT_TRUE(bitmap.Empty());
+  EXPECT_EQ(bitmap.PixelFormat(), 24);
+  Paint(bitmap.Dib(), {"ab", "cd"});
+  EXPECT_EQ(bitmap.ScanLine(0)[0], test::Grey('a'));
+  EXPECT_EQ(bitmap.ScanLine(1) - bitmap.ScanLine(0), bitmap.RowStep());
+  bitmap.SetSize(3, 1);
+  EXPECT_EQ(Picture(bitmap.Dib()), (Rows{"ab."}));
+  bitmap.SetHeight(-4);  // never negative
+  EXPECT_EQ(bitmap.Height(), 0);
+}
+
+TEST(Bitmap, PixelFormatConversionKeepsThePicture) {
+  TBitmap bitmap;
+  Paint(bitmap.Dib(), {"ay", "..", "yy"});  // grey 10 and 250
+  bitmap.SetPixelFormat(16);
+  EXPECT_EQ(bitmap.PixelFormat(), 16);
+  bitmap.SetPixelFormat(24);
+  // Through 5 bits a channel: 10 -> 8, 250 -> 255.
+  EXPECT_EQ(bitmap.ScanLine(0)[0], 8);
+  EXPECT_EQ(bitmap.ScanLine(0)[3], 255);
+  EXPECT_EQ(bitmap.Width(), 2);
+  EXPECT_EQ(bitmap.Height(), 3);
+}
+
+TEST(BitmapHelpers, CopyAssignFitAndFill) {
+  TBitmap source;
+  Paint(source.Dib(), {"ab", "cd"});
+  const auto copy = CopyBitmap(source);
+  EXPECT_EQ(Picture(copy->Dib()), (Rows{"ab", "cd"}));
+
+  TBitmap dest;
+  dest.SetPixelFormat(16);
+  dest.SetSize(5, 5);
+  AssignBitmap(dest, source);
+  EXPECT_EQ(dest.PixelFormat(), 24);
+  EXPECT_EQ(Picture(dest.Dib()), (Rows{"ab", "cd"}));
+
+  FitBitmap(dest, Rect(10, 10, 14, 13));
+  EXPECT_EQ(Picture(dest.Dib()), (Rows{"aabb", "aabb", "ccdd"}));
+
+  dest.Canvas().Brush.Style = TBrushStyle::Clear;
+  FillBitmap(dest, RGBColor(50, 50, 50));
+  EXPECT_EQ(Picture(dest.Dib()), (Rows{"eeee", "eeee", "eeee"}));
+  EXPECT_EQ(dest.Canvas().Brush.Color, RGBColor(50, 50, 50));
+}
+
+TEST(BitmapHelpers, BlurBitmapWorksInPlaceInsideTheBorder) {
+  TBitmap bitmap;
+  // 90 in the middle of a 4 x 3 picture: (1, 1) becomes 90 / 9 = 10, then (2, 1) sees that new 10.
+  Paint(bitmap.Dib(), {"....", ".i..", "...."});
+  BlurBitmap(bitmap, 1);
+  EXPECT_EQ(Picture(bitmap.Dib()), (Rows{"....", ".a?.", "...."}));
+  EXPECT_EQ(bitmap.ScanLine(1)[6], 1);
+
+  // The border never changes, and bitmaps under 3 x 3 not at all.
+  for (const Rows& rows : {Rows{"ab", "cd"}, Rows{"yyyyy", "y...y", "y...y", "yyyyy"}}) {
+    TBitmap b;
+    Paint(b.Dib(), rows);
+    BlurBitmap(b, 3);
+    const Rows after = Picture(b.Dib());
+    EXPECT_EQ(after.front(), rows.front());
+    EXPECT_EQ(after.back(), rows.back());
+    for (size_t y = 0; y < rows.size(); ++y) {
+      EXPECT_EQ(after[y].front(), rows[y].front());
+      EXPECT_EQ(after[y].back(), rows[y].back());
+    }
+  }
+  TBitmap unchanged;
+  Paint(unchanged.Dib(), {"...", ".i.", "..."});
+  BlurBitmap(unchanged, 0);
+  EXPECT_EQ(Picture(unchanged.Dib()), (Rows{"...", ".i.", "..."}));
+}
+
+TEST(BitmapHelpers, StepToward) {
+  struct TCase {
+    uint8_t Start, Target;
+    std::vector<uint8_t> Steps;  // values after each changing call
+  };
+  const TCase cases[] = {
+      {10, 10, {}},
+      {0, 255, {100, 200, 255}},
+      {250, 5, {150, 50, 5}},
+      {120, 130, {130}},
+  };
+  for (const TCase& c : cases) {
+    uint8_t v = c.Start;
+    for (uint8_t expected : c.Steps) {
+      EXPECT_TRUE(StepToward(v, c.Target, 100));
+      EXPECT_EQ(v, expected);
+    }
+    EXPECT_FALSE(StepToward(v, c.Target, 100));
+    EXPECT_EQ(v, c.Target);
+  }
+}
+
+TEST(BitmapHelpers, FadeStepTakesThreeChangingStepsFromBlackToWhite) {
+  TBitmap shown, target;
+  shown.SetSize(3, 2);
+  FillBitmap(shown, clBlack);
+  target.SetSize(3, 2);
+  FillBitmap(target, clWhite);
+  target.ScanLine(1)[8] = 40;  // one channel of one pixel differs
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(FadeStep(shown, target, 100)) << i;
+  EXPECT_FALSE(FadeStep(shown, target, 100));
+  EXPECT_EQ(shown.ScanLine(0)[0], 255);
+  EXPECT_EQ(shown.ScanLine(1)[8], 40);
+}
+
+TEST(BitmapHelpers, FadeStepWithoutTargetSaysSo) {
+  TBitmap shown;
+  shown.SetSize(1, 1);
+  std::vector<std::string> messages;
+  EXPECT_FALSE(FadeStep(shown, nullptr, 100, [&](const std::string& m) { messages.push_back(m); }));
+  EXPECT_EQ(messages, std::vector<std::string>{"Bitmap is not assigned."});
+}
+
+TEST(BitmapHelpers, IsAllOneColour) {
+  TBitmap bitmap;
+  bitmap.SetSize(3, 2);
+  FillBitmap(bitmap, clBlack);
+  EXPECT_TRUE(IsAllOneColour(bitmap, clBlack));
+  for (int channel = 0; channel < 3; ++channel) {
+    TBitmap other;
+    other.SetSize(3, 2);
+    FillBitmap(other, clBlack);
+    other.ScanLine(1)[3 + channel] = 1;
+    EXPECT_FALSE(IsAllOneColour(other, clBlack)) << channel;
+  }
+  FillBitmap(bitmap, RGBColor(1, 2, 3));
+  EXPECT_TRUE(IsAllOneColour(bitmap, RGBColor(1, 2, 3)));
+  EXPECT_FALSE(IsAllOneColour(bitmap, RGBColor(3, 2, 1)));
+}
+
+TEST(BitmapHelpers, MaskBlendBitmapsWeighsEachChannel) {
+  TBitmap a, b, mask, dest;
+  for (TBitmap* bm : {&a, &b, &mask, &dest}) bm->SetSize(1, 1);
+  FillBitmap(a, RGBColor(200, 200, 200));
+  FillBitmap(b, RGBColor(100, 100, 100));
+  FillBitmap(mask, RGBColor(0, 128, 255));
+  MaskBlendBitmaps(a, b, mask, dest);
+  EXPECT_EQ(reinterpret_cast<const PixelTriple*>(dest.ScanLine(0))[0], MakeTriple(100, 150, 199));
+}
+
+TEST(BitmapHelpers, DistanceAndMovePoint) {
+  EXPECT_EQ(Distance(3, 4), 5);
+  EXPECT_EQ(Distance(-3, 4), 5);
+  EXPECT_EQ(Distance(0, 0), 0);
+  EXPECT_EQ(Distance(1, 1), 1);
+  EXPECT_EQ(Distance(50000, 0), 42367);  // 2.5e9 wraps to a negative 32-bit sum; its magnitude counts
+
+  struct TMove {
+    int32_t Direction;
+    TPoint Expected;
+  };
+  const TMove moves[] = {{1, {5, 4}}, {2, {5, 6}}, {3, {4, 5}}, {4, {6, 5}}, {6, {4, 4}},
+                         {7, {6, 4}}, {8, {4, 6}}, {9, {6, 6}}, {0, {5, 5}}, {5, {5, 5}}};
+  for (const TMove& m : moves) EXPECT_EQ(MovePoint(m.Direction, {5, 5}), m.Expected) << m.Direction;
+}
+
+}  // namespace
+}  // namespace nocturne
