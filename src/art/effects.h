@@ -100,6 +100,9 @@ class TDrawEffect {
   void GrabScreen(TBitmap& bitmap);
   void GrabScreenDIB(TFastDIB& surface);
   void FitPictures();
+  // Rescales a surface and leaves it top-down, as every surface of the
+  // framework is, so that the memory rows of any two of them line up.
+  static void ResizeSurface(TFastDIB& surface, int32_t width, int32_t height);
 
   TEffects& Effects;
   TBitmap Picture;  // the new picture at its own size

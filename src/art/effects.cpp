@@ -1,0 +1,177 @@
+#include "art/effects.h"
+
+#include "gfx/bitmap_helpers.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+
+// ---- TEffects ----
+
+TEffects::TEffects(IEventLoop& loop) : EventLoop(loop) {}
+TEffects::~TEffects() = default;
+
+void TEffects::RunRandomEffect(IForeignWindow* window) {
+  const int index = Random(List.Count());
+  RunEffect(List.Factory(index), window);
+}
+
+void TEffects::RunEffect(TEffectFactory factory, IForeignWindow* window) {
+  Window = window;
+  if (IsBusy) return;  // a timer tick inside a running transition
+  IsBusy = true;
+  try {
+    std::unique_ptr<TDrawEffect> effect = factory(*this);
+    effect->Run();
+  } catch (...) {
+    // A failed transition only costs its picture; the next one runs as usual.
+  }
+  IsBusy = false;
+}
+
+TCanvas& TEffects::GetCanvas() {
+  if (Control) {
+    TBitmap& picture = Control->Picture();
+    if (picture.Empty()) {
+      picture.SetSize(Control->Width(), Control->Height());
+      picture.Dib().Clear(clBlack);
+    }
+    return picture.Canvas();
+  }
+  return WindowBitmap.Canvas();
+}
+
+void TEffects::Update() {
+  if (Presenting) {
+    if (Control)
+      Control->Repaint();
+    else if (Window)
+      Window->Present(WindowBitmap);
+  }
+  EventLoop.ProcessMessages();
+}
+
+bool TEffects::Wait(int64_t ms) {
+  WaitMs(EventLoop, ms, [this] { return !CanContinue(); });
+  return CanContinue();
+}
+
+int32_t TEffects::AreaWidth() const {
+  if (Control) return Control->Width();
+  return Window ? Window->Width() : 0;
+}
+
+int32_t TEffects::AreaHeight() const {
+  if (Control) return Control->Height();
+  return Window ? Window->Height() : 0;
+}
+
+void TEffects::PrepareWindowCanvas() {
+  if (Control || !Window) return;
+  const int32_t w = Window->Width(), h = Window->Height();
+  if (WindowBitmap.Width() != w || WindowBitmap.Height() != h) WindowBitmap.SetSize(w, h);
+}
+
+void TEffects::LoadPictureDIB(TFastDIB&, bool) {}
+
+bool TEffects::CanContinue() {
+  if (Control) return Control->IsVisible();
+  return Window && Window->IsVisible();
+}
+
+std::string TEffects::ChoosePicture(const std::string&) { return {}; }
+
+bool TEffects::LoadPicture(TBitmap&, bool, const std::string&) { return false; }
+
+// ---- TDrawEffect ----
+
+TDrawEffect::TDrawEffect(TEffects& effects) : Effects(effects) {
+  Effects.PrepareWindowCanvas();
+  Effects.LoadPicture(Picture, false, {});
+  AssignBitmap(Buffer, Picture);
+  AssignBitmap(Spare, Picture);
+  PictureDIB.CopyFromBitmap(Picture);
+  BufferDIB.CopyFromBitmap(Buffer);
+  TCanvas& canvas = Canvas();
+  canvas.Brush.Style = TBrushStyle::Solid;
+  canvas.Brush.Color = clBlack;
+  ScreenWidth = Effects.AreaWidth();
+  ScreenHeight = Effects.AreaHeight();
+  ScreenRect = Rect(0, 0, ScreenWidth, ScreenHeight);
+  FrameStartMs = Effects.Loop().NowMs();
+}
+
+TDrawEffect::~TDrawEffect() = default;
+
+bool TDrawEffect::CanContinue() { return Effects.CanContinue(); }
+
+bool TDrawEffect::Wait(int64_t ms) {
+  WaitMs(Effects.Loop(), ms, [this] { return !CanContinue(); });
+  return CanContinue();
+}
+
+bool TDrawEffect::EndFrame(int64_t minFrameMs) {
+  Update();
+  IEventLoop& loop = Effects.Loop();
+  while (loop.NowMs() - FrameStartMs <= minFrameMs && CanContinue())
+    loop.WaitForMessages(FrameStartMs + minFrameMs + 1);
+  FrameStartMs = loop.NowMs();
+  return CanContinue();
+}
+
+void TDrawEffect::DrawPicture(const TRect& rect, const TBitmap& bitmap) {
+  if (bitmap.Empty() || !CanContinue()) return;
+  TCanvas& canvas = Canvas();
+  const TRop mode = canvas.CopyMode;
+  canvas.CopyMode = TRop::SrcCopy;
+  canvas.StretchDraw(rect, bitmap);
+  canvas.CopyMode = mode;
+}
+
+void TDrawEffect::GrabScreen(TBitmap& bitmap) {
+  bitmap.SetSize(ScreenWidth, ScreenHeight);
+  if (bitmap.Empty()) return;
+  TCanvas& target = bitmap.Canvas();
+  target.CopyMode = TRop::SrcCopy;
+  target.CopyRect(ScreenRect, Canvas(), ScreenRect);
+  // Only black means nothing has been shown yet: start from a picture instead.
+  if (IsAllOneColour(bitmap, clBlack)) Effects.LoadPicture(bitmap, true, {});
+}
+
+void TDrawEffect::GrabScreenDIB(TFastDIB& surface) {
+  // Fitting a copy of Picture first would be overwritten by the grab at once,
+  // so the grab goes straight into the temporary.
+  TBitmap screen;
+  GrabScreen(screen);
+  surface.CopyFromBitmap(screen);
+}
+
+void TDrawEffect::FitPictures() {
+  PictureRect = Rect(0, 0, Picture.Width(), Picture.Height());
+  FitBitmap(Picture, PictureRect);
+  FitBitmap(Buffer, PictureRect);
+  FitBitmap(Spare, PictureRect);
+  ResizeSurface(PictureDIB, PictureRect.Right, PictureRect.Bottom);
+  ResizeSurface(BufferDIB, PictureRect.Right, PictureRect.Bottom);
+}
+
+void TDrawEffect::ResizeSurface(TFastDIB& surface, int32_t width, int32_t height) {
+  surface.Resize(width, height);
+  surface.MakeTopDown();
+}
+
+int32_t RandomDirection() {
+  constexpr int32_t kDirections[4] = {3, 4, 1, 2};
+  return kDirections[Random(4)];
+}
+
+int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return -1;
+  const int64_t product = int64_t(a) * b;
+  const bool negative = (product < 0) != (c < 0);
+  const uint64_t p = uint64_t(product < 0 ? -product : product);
+  const uint64_t d = uint64_t(c < 0 ? -int64_t(c) : int64_t(c));
+  const int64_t magnitude = int64_t((p + d / 2) / d);
+  return int32_t(negative ? -magnitude : magnitude);
+}
+
+}  // namespace nocturne

@@ -1,0 +1,65 @@
+// The fade: every channel of the old picture moves toward the new one by a
+// fixed step per frame, until nothing changes.
+#include <algorithm>
+
+#include "art/effects.h"
+#include "gfx/pixel_rows.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+namespace {
+
+class TFadeEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override;
+
+ private:
+  // One step of every channel of from toward to; false when nothing changed.
+  static bool StepAll(TFastDIB& from, const TFastDIB& to, int32_t step);
+};
+
+bool TFadeEffect::StepAll(TFastDIB& from, const TFastDIB& to, int32_t step) {
+  const int32_t rows = std::min(from.RowCount(), to.RowCount());
+  const int32_t bytes = 3 * std::min(from.Width(), to.Width());
+  int32_t changed = 0;
+  for (int32_t y = 0; y < rows; ++y) {
+    uint8_t* p = pixels::DisplayRow(from, y);
+    const uint8_t* t = pixels::DisplayRow(to, y);
+    // Branch-free on purpose: the compiler turns this into vector code.
+    for (int32_t i = 0; i < bytes; ++i) {
+      const int32_t d = std::clamp(int32_t(t[i]) - int32_t(p[i]), -step, step);
+      p[i] = uint8_t(p[i] + d);
+      changed |= d;
+    }
+  }
+  return changed != 0;
+}
+
+void TFadeEffect::Run() {
+  // Below 100 pixels of width the step would be 0 and the fade would never end.
+  const int32_t step = std::max(1, ScreenRect.Right / 100);
+  ResizeSurface(PictureDIB, ScreenWidth, ScreenHeight);
+  ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
+  const int32_t variant = Random(8);
+  if (variant == 6) {
+    PictureDIB.Clear(clBlack);  // from black to the new picture
+  } else {
+    GrabScreenDIB(PictureDIB);
+    if (variant == 7) BufferDIB.Clear(clBlack);  // from the old picture to black
+  }
+  bool done = false;
+  while (!done && CanContinue()) {
+    done = !StepAll(PictureDIB, BufferDIB, step);
+    PictureDIB.Draw(Canvas(), 0, 0);
+    Update();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawEffect> NewFadeEffect(TEffects& effects) {
+  return std::make_unique<TFadeEffect>(effects);
+}
+
+}  // namespace nocturne

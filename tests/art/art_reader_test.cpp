@@ -1,0 +1,126 @@
+// The archive reader against archives that users really have: odd member
+// names, huge or broken members, files that are no archive at all.
+#include "art/art_reader.h"
+
+#include <fstream>
+
+#include "art/art_rig.h"
+
+namespace nocturne::test {
+namespace {
+
+class ArtReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Root = FreshFolder("reader");
+    Out = Root / "program";
+    fs::create_directories(Out);
+  }
+  fs::path Root, Out;
+};
+
+TEST_F(ArtReaderTest, ListsMembersAndExtractsOneWithoutRegardToCase) {
+  WriteZip(Root / "snap.zip", {{"pong.png", {1, 2, 3}}, {"Breakout.PNG", {4, 5}}});
+  TArtReader reader(Out.string(), true);
+  ASSERT_TRUE(reader.Open((Root / "snap.zip").string()));
+  ASSERT_EQ(reader.Count(), 2);
+  EXPECT_EQ(reader.Name(0), "pong.png");
+  EXPECT_EQ(reader.Name(1), "Breakout.PNG");
+
+  // The file takes the requested spelling, which is what the loader then looks for.
+  EXPECT_EQ(reader.Extract("pong.PNG"), (Out / "pong.PNG").string());
+  EXPECT_EQ(reader.Extract("breakout.png"), (Out / "breakout.png").string());
+  EXPECT_EQ(FilesIn(Out), (std::vector<std::string>{"breakout.png", "pong.PNG"}));
+  std::ifstream in(Out / "breakout.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("\4\5"));
+  EXPECT_EQ(reader.Extract("galaga.png"), "");
+}
+
+TEST_F(ArtReaderTest, WritesOnlyBareNamesIntoTheFolder) {
+  const std::vector<std::string> hostile = {"../../x.png", "/tmp/x.png", "a/b/x.png", "..\\..\\x.png"};
+  for (const std::string& name : hostile) {
+    SCOPED_TRACE(name);
+    fs::remove_all(Out);
+    fs::create_directories(Out);
+    WriteZip(Root / "bad.zip", {{name, {9}}});
+    TArtReader reader(Out.string(), true);
+    ASSERT_TRUE(reader.Open((Root / "bad.zip").string()));
+    EXPECT_EQ(reader.Extract(reader.Name(0)), (Out / "x.png").string());
+    EXPECT_EQ(FilesIn(Out), std::vector<std::string>{"x.png"});
+  }
+  EXPECT_FALSE(fs::exists(Root / "x.png"));
+  // Names that have no file name at all write nothing.
+  WriteZip(Root / "dots.zip", {{"a/..", {1}}, {"b/", {}}});
+  TArtReader reader(Out.string(), true);
+  ASSERT_TRUE(reader.Open((Root / "dots.zip").string()));
+  EXPECT_EQ(reader.Extract("a/.."), "");
+  EXPECT_EQ(reader.Extract("b/"), "");
+}
+
+TEST_F(ArtReaderTest, OverwritesAnOldFileButNotThroughALink) {
+  WriteZip(Root / "snap.zip", {{"pong.png", {7}}});
+  std::ofstream(Root / "victim") << "keep";
+  fs::create_symlink(Root / "victim", Out / "pong.png");
+  TArtReader reader(Out.string(), true);
+  ASSERT_TRUE(reader.Open((Root / "snap.zip").string()));
+  ASSERT_NE(reader.Extract("pong.png"), "");
+  EXPECT_FALSE(fs::is_symlink(Out / "pong.png"));
+  std::ifstream victim(Root / "victim");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep");
+}
+
+TEST_F(ArtReaderTest, RefusesMembersOverTheSizeLimit) {
+  // Zeros compress to almost nothing, as in a zip bomb.
+  const std::vector<uint8_t> huge(TArtReader::MaxMemberSize + 1, 0);
+  WriteZip(Root / "bomb.zip", {{"big.png", huge}, {"ok.png", {1}}});
+  TArtReader reader(Out.string(), true);
+  ASSERT_TRUE(reader.Open((Root / "bomb.zip").string()));
+  EXPECT_EQ(reader.Extract("big.png"), "");
+  EXPECT_NE(reader.Extract("ok.png"), "");
+  EXPECT_EQ(FilesIn(Out), std::vector<std::string>{"ok.png"});
+}
+
+// Whatever is wrong with the archive, nothing is left in the folder.
+TEST_F(ArtReaderTest, BrokenArchivesLeaveNothingBehind) {
+  std::vector<uint8_t> body(5000);
+  for (size_t i = 0; i < body.size(); ++i) body[i] = uint8_t(i * 7 + i / 13);
+  WriteZip(Root / "good.zip", {{"pong.png", body}});
+  std::ifstream in(Root / "good.zip", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), {});
+
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+  };
+  std::string corrupt = good;
+  corrupt[60] = char(corrupt[60] ^ 0x55);  // inside the compressed data: the checksum fails
+  const std::vector<TCase> cases = {
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"not a zip", std::string(3000, 'x')},
+      {"empty file", ""},
+      {"corrupt member", corrupt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::ofstream(Root / "bad.zip", std::ios::binary | std::ios::trunc) << c.Bytes;
+    TArtReader reader(Out.string(), true);
+    if (reader.Open((Root / "bad.zip").string())) {
+      EXPECT_EQ(reader.Extract("pong.png"), "");
+    }
+    EXPECT_TRUE(FilesIn(Out).empty());
+  }
+  TArtReader reader(Out.string(), true);
+  EXPECT_FALSE(reader.Open((Root / "missing.zip").string()));
+  EXPECT_EQ(reader.Count(), 0);
+}
+
+TEST(BareFileName, KeepsOnlyTheLastComponent) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"x.png", "x.png"}, {"a/b/x.png", "x.png"}, {"a\\x.png", "x.png"}, {"/x.png", "x.png"},
+      {"a/", ""},         {"..", ""},            {"a/.", ""},           {"", ""},
+  };
+  for (const auto& [name, bare] : cases) EXPECT_EQ(BareFileName(name), bare) << name;
+}
+
+}  // namespace
+}  // namespace nocturne::test

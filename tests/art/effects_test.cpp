@@ -1,0 +1,223 @@
+// The transition runner: choosing, never nesting, surviving a failed effect,
+// waiting, pacing frames, taking the old picture, and the two drawing targets.
+#include "art/effects.h"
+
+#include <stdexcept>
+
+#include "art/art_rig.h"
+
+namespace nocturne::test {
+namespace {
+
+// An effect whose Run is whatever the test puts in Body.
+class TProbeEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override { Body(*this); }
+
+  using TDrawEffect::DrawPicture;
+  using TDrawEffect::EndFrame;
+  using TDrawEffect::GrabScreen;
+  using TDrawEffect::GrabScreenDIB;
+  using TDrawEffect::Picture;
+  using TDrawEffect::ScreenRect;
+  using TDrawEffect::Wait;
+  TEffects& Runner() { return Effects; }
+
+  // Set by each test before it runs the probe.
+  static inline std::function<void(TProbeEffect&)> Body;
+};
+
+std::unique_ptr<TDrawEffect> NewProbe(TEffects& effects) { return std::make_unique<TProbeEffect>(effects); }
+
+class EffectsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramRandom().SetSeed(1234);
+    Effects.Control = &Control;
+    Effects.Colours = {clWhite};
+  }
+  void TearDown() override { TProbeEffect::Body = nullptr; }
+
+  TFakeEventLoop Loop;
+  TStubEffects Effects{Loop};
+  TFakeControl Control{20, 10};
+};
+
+TEST(DrawList, HoldsTheFourEffectsInOrderWithTheirWeights) {
+  const TDrawList list;
+  std::vector<std::string> names;
+  for (int i = 0; i < list.Count(); ++i) names.emplace_back(list.Name(i));
+  std::vector<std::string> expected;
+  for (const auto& [name, n] : std::vector<std::pair<const char*, int>>{
+           {"TPlainEffect", 4}, {"TCircleEffect", 4}, {"TRollEffect", 4}, {"TFadeEffect", 5}})
+    expected.insert(expected.end(), size_t(n), name);
+  EXPECT_EQ(names, expected);
+  EXPECT_NE(list.Find("TRollEffect"), nullptr);
+  EXPECT_EQ(list.Find("TNoSuchEffect"), nullptr);
+}
+
+TEST(DrawList, RandomChoiceFollowsTheWeights) {
+  const TDrawList list;
+  ProgramRandom().SetSeed(99);
+  std::map<std::string, int> chosen;
+  const int draws = 170000;
+  for (int i = 0; i < draws; ++i) ++chosen[std::string(list.Name(Random(list.Count())))];
+  for (const auto& [name, weight] : std::vector<std::pair<const char*, double>>{
+           {"TPlainEffect", 4}, {"TCircleEffect", 4}, {"TRollEffect", 4}, {"TFadeEffect", 5}})
+    EXPECT_NEAR(chosen[name] / double(draws), weight / 17, 0.005) << name;
+}
+
+TEST_F(EffectsTest, RunEffectNeverNestsButTakesOverTheWindow) {
+  TFakeWindow other(5, 5);
+  int runs = 0;
+  TProbeEffect::Body = [&](TProbeEffect& e) {
+    ++runs;
+    EXPECT_TRUE(e.Runner().Busy());
+    e.Runner().RunEffect(NewProbe, &other);  // as a timer tick during the transition would
+    EXPECT_EQ(e.Runner().WindowHandle(), &other);
+  };
+  Effects.RunEffect(NewProbe);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(Effects.Busy());
+  Effects.RunEffect(NewProbe);
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(EffectsTest, AFailingEffectDoesNotStopTheNext) {
+  TProbeEffect::Body = [](TProbeEffect&) { throw std::runtime_error("broken picture"); };
+  EXPECT_NO_THROW(Effects.RunEffect(NewProbe));
+  EXPECT_FALSE(Effects.Busy());
+  TProbeEffect::Body = [](TProbeEffect&) { throw 42; };  // not even an exception class
+  EXPECT_NO_THROW(Effects.RunEffect(NewProbe));
+
+  bool ran = false;
+  TProbeEffect::Body = [&](TProbeEffect&) { ran = true; };
+  Effects.RunEffect(NewProbe);
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(EffectsTest, WaitEndsAsSoonAsTheEffectMayNotGoOn) {
+  const int64_t start = Loop.NowMs();
+  Loop.At(start + 300, [&] { Control.Visible = false; });  // a key press hides the saver
+  bool result = true;
+  TProbeEffect::Body = [&](TProbeEffect& e) { result = e.Wait(2000); };
+  Effects.RunEffect(NewProbe);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(Loop.NowMs(), start + 300);
+
+  Control.Visible = true;
+  const int64_t again = Loop.NowMs();
+  EXPECT_TRUE(Effects.Wait(2000));
+  EXPECT_EQ(Loop.NowMs(), again + 2001);  // more than 2000 ms
+}
+
+TEST_F(EffectsTest, FramesLastAtLeastTheirMinimumAndStopWithTheTarget) {
+  std::vector<int64_t> frameEnds;
+  TProbeEffect::Body = [&](TProbeEffect& e) {
+    for (int i = 0; i < 100 && e.EndFrame(10); ++i) frameEnds.push_back(e.Runner().Loop().NowMs());
+  };
+  const int64_t start = Loop.NowMs();
+  Loop.At(start + 50, [&] { Control.Visible = false; });
+  Effects.RunEffect(NewProbe);
+  // More than 10 ms each: 11 ms apart on a clock that only moves when waited on.
+  EXPECT_EQ(frameEnds, (std::vector<int64_t>{start + 11, start + 22, start + 33, start + 44}));
+  EXPECT_EQ(Control.Repaints, 5);
+}
+
+TEST_F(EffectsTest, TheOldPictureOfABlackScreenIsARandomPicture) {
+  Effects.Colours = {RGBColor(200, 0, 0), RGBColor(0, 200, 0)};  // new picture, then the grab's
+  TBitmap grabbed;
+  TProbeEffect::Body = [&](TProbeEffect& e) { e.GrabScreen(grabbed); };
+  Effects.RunEffect(NewProbe);
+  ASSERT_EQ(Effects.Requests.size(), 2u);
+  EXPECT_EQ(Effects.Requests[1], std::make_pair(true, std::string()));
+  EXPECT_EQ(grabbed.Width(), 20);
+  EXPECT_EQ(grabbed.Height(), 10);
+  EXPECT_TRUE(AllPixels(grabbed, RGBColor(0, 200, 0)));
+
+  // A screen with anything on it is taken as it is.
+  Control.Picture().Dib().Clear(RGBColor(0, 0, 1));
+  Effects.Requests.clear();
+  TFastDIB surface;
+  TProbeEffect::Body = [&](TProbeEffect& e) { e.GrabScreenDIB(surface); };
+  Effects.RunEffect(NewProbe);
+  EXPECT_EQ(Effects.Requests.size(), 1u);
+  TBitmap back;
+  back.SetSize(20, 10);
+  surface.Draw(back.Canvas(), 0, 0);
+  EXPECT_TRUE(AllPixels(back, RGBColor(0, 0, 1)));
+}
+
+TEST_F(EffectsTest, WithoutAVisibleTargetNothingIsDrawn) {
+  TFakeWindow window(8, 6);
+  window.Visible = false;
+  Effects.Control = nullptr;
+  bool couldGoOn = true;
+  TProbeEffect::Body = [&](TProbeEffect& e) {
+    couldGoOn = e.CanContinue();
+    e.DrawPicture(e.ScreenRect, e.Picture);
+  };
+  Effects.RunEffect(NewProbe, &window);
+  EXPECT_FALSE(couldGoOn);
+  EXPECT_EQ(window.Presents, 0);
+
+  Effects.RunEffect(NewProbe, nullptr);  // no control and no window at all
+  EXPECT_FALSE(couldGoOn);
+
+  Effects.Control = &Control;
+  Control.Visible = false;
+  Effects.RunEffect(NewProbe);
+  EXPECT_FALSE(couldGoOn);
+  EXPECT_TRUE(AllPixels(Control.Picture(), clBlack));
+}
+
+TEST_F(EffectsTest, AForeignWindowIsDrawnThroughAPersistentFrame) {
+  TFakeWindow window(8, 6);
+  Effects.Control = nullptr;
+  Effects.Colours = {RGBColor(10, 20, 30)};
+  Effects.RunEffect(Effects.DrawList().Find("TPlainEffect"), &window);
+  ASSERT_EQ(window.Presents, 1);
+  EXPECT_EQ(window.LastWidth, 8);
+  EXPECT_EQ(window.LastFrame.size(), 8u * 6u * 3u);
+  EXPECT_EQ(window.LastFrame[0], 30);  // blue first
+
+  // The next transition finds the last picture still there as its old picture.
+  TBitmap grabbed;
+  Effects.Colours = {clWhite};
+  Effects.Requests.clear();
+  TProbeEffect::Body = [&](TProbeEffect& e) { e.GrabScreen(grabbed); };
+  Effects.RunEffect(NewProbe, &window);
+  EXPECT_EQ(Effects.Requests.size(), 1u);
+  EXPECT_TRUE(AllPixels(grabbed, RGBColor(10, 20, 30)));
+
+  Effects.SetPresenting(false);
+  Effects.RunEffect(Effects.DrawList().Find("TPlainEffect"), &window);
+  EXPECT_EQ(window.Presents, 1);
+}
+
+TEST(MulDiv, RoundsHalfAwayFromZero) {
+  struct TCase {
+    int32_t A, B, C, Result;
+  };
+  for (const TCase& c : std::vector<TCase>{{255, 1, 15, 17},
+                                            {255, 7, 15, 119},
+                                            {255, 1, 2, 128},
+                                            {-255, 1, 2, -128},
+                                            {255, -1, 2, -128},
+                                            {1 << 30, 8, 16, 1 << 29},
+                                            {255, 0, 0, -1}})
+    EXPECT_EQ(MulDiv(c.A, c.B, c.C), c.Result) << c.A << "*" << c.B << "/" << c.C;
+}
+
+TEST(RandomDirection, MapsTheFourDrawsToDirections) {
+  std::vector<int32_t> got;
+  for (int32_t draw = 0; draw < 4; ++draw) {
+    ProgramRandom().SetSeed(SeedGiving({{4, draw}}));
+    got.push_back(RandomDirection());
+  }
+  EXPECT_EQ(got, (std::vector<int32_t>{3, 4, 1, 2}));
+}
+
+}  // namespace
+}  // namespace nocturne::test

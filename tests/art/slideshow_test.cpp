@@ -1,0 +1,213 @@
+// The slideshow on real archives in a cabinet folder of the test's own:
+// which archives it finds, what a picture request extracts, loads and leaves
+// behind, the art show before a game, the timer tick and the preview loop.
+#include "art/art_slideshow.h"
+
+#include "art/art_rig.h"
+
+namespace nocturne::test {
+namespace {
+
+class SlideshowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramRandom().SetSeed(42);
+    Root = FreshFolder("slideshow");
+    Cabinet = Root / "cabinet";
+    Program = Root / "program";
+    fs::create_directories(Cabinet);
+    fs::create_directories(Program);
+    Hooks.ShowGameName = [this](const std::string& n) { Names.push_back(n); };
+    Hooks.Ending = [this] { return Ending; };
+    Hooks.AddingGame = [this] { return AddingGame; };
+    Hooks.EnableArtTimer = [this](bool on) { Calls.push_back(on ? "art on" : "art off"); };
+    Hooks.EnableKeyTimer = [this](bool on) { Calls.push_back(on ? "key on" : "key off"); };
+    Hooks.Switching = [this] { return Switching; };
+    Hooks.SetSwitching = [this](bool on) {
+      Switching = on;
+      Calls.push_back(on ? "switching on" : "switching off");
+    };
+  }
+  TArtSlideshow& Make() {
+    Show = std::make_unique<TArtSlideshow>(Loop, Program.string(), Hooks);
+    Show->SetArtPaths((Cabinet / "mame").string());
+    Show->Effects().Control = &Control;
+    return *Show;
+  }
+  std::string Archive(const char* relative) const { return (Cabinet / relative).string(); }
+
+  fs::path Root, Cabinet, Program;
+  TFakeEventLoop Loop;
+  TFakeControl Control{32, 24};
+  TArtHooks Hooks;
+  std::unique_ptr<TArtSlideshow> Show;
+  std::vector<std::string> Names, Calls;
+  bool Ending = false, AddingGame = false, Switching = true;
+};
+
+TEST_F(SlideshowTest, FindsTheArchivesThatExistAndTheArtPacksControlPanels) {
+  WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", SolidPng(4, 4, 1, 2, 3)}});
+  WriteZip(Cabinet / "Titles/TITLES.ZIP", {{"pong.png", SolidPng(4, 4, 1, 2, 3)}});
+  WriteZip(Cabinet / "cpanel/cpanel.zip", {{"pong.png", SolidPng(4, 4, 1, 2, 3)}});
+  TArtSlideshow& show = Make();
+  EXPECT_EQ(show.ArtPaths()[0], (Cabinet / "roms/").string());
+  show.OpenArtReader();
+  EXPECT_EQ(show.ArtArchives(), (std::vector<std::string>{Archive("Titles/TITLES.ZIP"),
+                                                          Archive("cpanel/cpanel.zip"), Archive("snap/snap.zip")}));
+
+  // The archives are looked for again only after the reader is discarded.
+  WriteZip(Cabinet / "cpanels/cpanels.zip", {{"pong.png", SolidPng(4, 4, 1, 2, 3)}});
+  show.OpenArtReader();
+  EXPECT_EQ(show.ArtArchives().size(), 3u);
+  show.DiscardArtReader();
+  show.OpenArtReader();
+  EXPECT_EQ(show.ArtArchives()[1], Archive("cpanels/cpanels.zip"));
+}
+
+TEST_F(SlideshowTest, WithOnlySnapshotsEveryPictureComesFromThem) {
+  WriteZip(Cabinet / "snap/snap.zip",
+           {{"pong.png", SolidPng(5, 4, 250, 0, 0)}, {"breakout.PNG", SolidPng(3, 2, 0, 250, 0)}});
+  TArtSlideshow& show = Make();
+  for (int i = 0; i < 12; ++i) {
+    TBitmap picture;
+    ASSERT_TRUE(show.Effects().LoadPicture(picture, false, {}));
+    EXPECT_EQ(picture.Width(), Names.back() == "pong" ? 5 : 3);
+  }
+  EXPECT_EQ(show.ArtArchives(), std::vector<std::string>{Archive("snap/snap.zip")});
+  EXPECT_EQ(std::set<std::string>(Names.begin(), Names.end()), (std::set<std::string>{"breakout", "pong"}));
+  EXPECT_TRUE(FilesIn(Program).empty());
+}
+
+TEST_F(SlideshowTest, FittedPicturesKeepTheCallersSize) {
+  WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", SolidPng(5, 4, 250, 0, 0)}});
+  TArtSlideshow& show = Make();
+  TFastDIB surface;
+  surface.SetSize(16, 9, 24);
+  show.Effects().LoadPictureDIB(surface, true);
+  EXPECT_EQ(surface.Width(), 16);
+  EXPECT_EQ(surface.RowCount(), 9);
+  EXPECT_EQ(reinterpret_cast<PixelTriple*>(surface.Rows()[0])[15], MakeTriple(250, 0, 0));
+}
+
+// Whatever the member, one request gives a picture or none and leaves the program's folder empty.
+TEST_F(SlideshowTest, APictureRequestLeavesNothingBehind) {
+  std::vector<uint8_t> truncated = SolidPng(8, 8, 1, 2, 3);
+  truncated.resize(truncated.size() / 2);
+  struct TCase {
+    const char* Member;
+    std::vector<uint8_t> Bytes;
+    bool Loads;
+  };
+  const std::vector<TCase> cases = {
+      {"pong.png", SolidPng(2, 2, 9, 9, 9), true},
+      {"notes.txt", {'h', 'i'}, false},  // asked for as notes.PNG, which is not there
+      {"fake.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'}, false},
+      {"cut.png", truncated, false},
+      {"../../evil.png", SolidPng(2, 2, 9, 9, 9), true},
+      {"a/b/deep.png", SolidPng(2, 2, 9, 9, 9), true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Member);
+    WriteZip(Cabinet / "snap/snap.zip", {{c.Member, c.Bytes}});
+    TArtSlideshow& show = Make();
+    TBitmap picture;
+    EXPECT_EQ(show.Effects().LoadPicture(picture, false, {}), c.Loads);
+    EXPECT_EQ(picture.Empty(), !c.Loads);
+    EXPECT_TRUE(FilesIn(Program).empty());
+    EXPECT_EQ(FilesIn(Root), (std::vector<std::string>{"cabinet", "cabinet/snap", "cabinet/snap/snap.zip", "program"}));
+  }
+}
+
+TEST_F(SlideshowTest, AStaleFileOfTheSameNameIsNoPicture) {
+  WriteZip(Cabinet / "snap/snap.zip", {{"notes.txt", {'x'}}});
+  const std::vector<uint8_t> png = SolidPng(2, 2, 9, 9, 9);
+  ASSERT_TRUE(WriteFile((Program / "notes.PNG").string(), png));
+  TBitmap picture;
+  EXPECT_FALSE(Make().Effects().LoadPicture(picture, false, {}));
+  EXPECT_TRUE(fs::exists(Program / "notes.PNG"));  // not ours to delete
+}
+
+TEST_F(SlideshowTest, WithoutArchivesTransitionsStillRun) {
+  TArtSlideshow& show = Make();
+  for (int i = 0; i < 20; ++i) show.ArtTimerTimer();
+  EXPECT_TRUE(show.ArtArchives().empty());
+  EXPECT_FALSE(show.Effects().Busy());
+  EXPECT_EQ(Calls.size(), 40u);
+  EXPECT_EQ(Calls.front(), "art off");
+  EXPECT_EQ(Calls.back(), "art on");
+  EXPECT_TRUE(AllPixels(Control.Bitmap, clBlack));
+}
+
+TEST_F(SlideshowTest, ArtTimerTicksShowPictures) {
+  WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", SolidPng(8, 6, 250, 0, 0)}});
+  TArtSlideshow& show = Make();
+  for (int i = 0; i < 6 && AllPixels(Control.Bitmap, clBlack); ++i) show.ArtTimerTimer();
+  EXPECT_FALSE(AllPixels(Control.Bitmap, clBlack));
+}
+
+TEST_F(SlideshowTest, GameArtShowsEachPictureFadedInHeldAndOut) {
+  WriteZip(Cabinet / "titles/titles.zip", {{"pong.png", SolidPng(4, 4, 250, 0, 0)}});
+  WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", SolidPng(4, 4, 0, 0, 250)}});
+  WriteZip(Cabinet / "flyers/flyers.zip", {{"breakout.png", SolidPng(4, 4, 0, 250, 0)}});
+  TArtSlideshow& show = Make();
+  std::vector<std::pair<int64_t, PixelTriple>> frames;
+  Control.OnRepaint = [&] { frames.push_back({Loop.NowMs(), PixelAt(Control.Bitmap, 31, 23)}); };
+  show.ShowGameArt("pong");
+
+  const std::vector<PixelTriple> expected = {
+      MakeTriple(100, 0, 0), MakeTriple(200, 0, 0), MakeTriple(250, 0, 0),  // title in
+      MakeTriple(150, 0, 0), MakeTriple(50, 0, 0),  MakeTriple(0, 0, 0),    // and out
+      MakeTriple(0, 0, 100), MakeTriple(0, 0, 200), MakeTriple(0, 0, 250),  // snapshot in
+      MakeTriple(0, 0, 150), MakeTriple(0, 0, 50),  MakeTriple(0, 0, 0),    // and out
+  };
+  ASSERT_EQ(frames.size(), expected.size());
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].second, expected[i]) << i;
+  EXPECT_GT(frames[3].first - frames[2].first, 2000);
+  EXPECT_GT(frames[9].first - frames[8].first, 2000);
+  EXPECT_EQ(Names, (std::vector<std::string>{"pong", "pong"}));
+  EXPECT_EQ(Calls, (std::vector<std::string>{"key off", "switching off", "switching on", "key on"}));
+  EXPECT_TRUE(FilesIn(Program).empty());
+}
+
+TEST_F(SlideshowTest, GameArtStopsWhenTheSaverEnds) {
+  WriteZip(Cabinet / "titles/titles.zip", {{"pong.png", SolidPng(4, 4, 250, 0, 0)}});
+  WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", SolidPng(4, 4, 0, 0, 250)}});
+  TArtSlideshow& show = Make();
+  Loop.After(500, [&] { Ending = true; });
+  const int64_t start = Loop.NowMs();
+  show.ShowGameArt("pong");
+  EXPECT_LT(Loop.NowMs() - start, 600);
+  EXPECT_FALSE(show.CanContinue());
+  EXPECT_EQ(Names, std::vector<std::string>{"pong"});
+  EXPECT_EQ(Calls.back(), "key on");
+}
+
+TEST_F(SlideshowTest, CanContinueNeedsAVisibleControlNoEndAndNoGameDialog) {
+  TArtSlideshow& show = Make();
+  EXPECT_TRUE(show.CanContinue());
+  AddingGame = true;
+  EXPECT_FALSE(show.CanContinue());
+  AddingGame = false;
+  Ending = true;
+  EXPECT_FALSE(show.CanContinue());
+  Ending = false;
+  Control.Visible = false;
+  EXPECT_FALSE(show.CanContinue());
+}
+
+TEST_F(SlideshowTest, PreviewDrawsIntoTheWindowUntilItIsUnmapped) {
+  WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", SolidPng(8, 6, 250, 0, 0)}});
+  TArtSlideshow& show = Make();
+  show.Effects().Control = nullptr;
+  TFakeWindow window(40, 30);
+  Loop.After(9000, [&] { window.Visible = false; });
+  const int64_t start = Loop.NowMs();
+  show.RunPreview(window);
+  EXPECT_GT(window.Presents, 0);
+  // Noticed within one look at the window, not only after the pause.
+  EXPECT_LE(Loop.NowMs() - start, 9000 + 50);
+  EXPECT_GE(Loop.NowMs() - start, 9000);
+}
+
+}  // namespace
+}  // namespace nocturne::test
