@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <png.h>
+#include <zlib.h>
 
 namespace nocturne::test {
 
@@ -55,9 +56,21 @@ std::vector<uint8_t> EncodePng(const TPngSpec& spec) {
   return out;
 }
 
+std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  // Signature (8), IHDR length (4), "IHDR" (4), width, height ... and the CRC after its 13 data bytes.
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) png[at + size_t(i)] = uint8_t(v >> (24 - 8 * i));
+  };
+  if (png.size() < 33) return png;
+  put(16, width);
+  put(20, height);
+  put(29, uint32_t(crc32(0, png.data() + 12, 17)));
+  return png;
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-  return file && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  return file && (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size());
 }
 
 }  // namespace nocturne::test

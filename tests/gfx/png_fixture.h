@@ -19,6 +19,9 @@ struct TPngSpec {
 
 // The whole file as bytes.
 std::vector<uint8_t> EncodePng(const TPngSpec& spec);
+// The same file claiming another size in its header (with a correct checksum),
+// while its pixel data stays that of the small picture.
+std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> png, uint32_t width, uint32_t height);
 // Writes bytes to path; returns false when the file cannot be made.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
