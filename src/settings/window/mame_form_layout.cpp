@@ -80,8 +80,11 @@ void TMameForm::CreateControls() {
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(500, 423);
   SetBackground(this, Qt::white);
+  // Liberation Sans stands in for MS Sans Serif, which is narrower; closer
+  // letters make the texts fit the places laid out for it.
   QFont windowFont("Liberation Sans");
   windowFont.setPixelSize(11);
+  windowFont.setLetterSpacing(QFont::PercentageSpacing, 92);
   setFont(windowFont);
 
   Image1 = Named(new QLabel(this), "Image1", 0, 0, 500, 423);
