@@ -6,18 +6,13 @@
 
 #include "gfx/random.h"
 #include "runs/file_names.h"
+#include "settings/text_rules.h"
 
 namespace nocturne {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool LessCaseBlind(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -35,7 +30,7 @@ std::string OwnExtension(const std::string& name) {
 // Long extensions are kept out unless they are the one asked for.
 bool ExtensionFits(const std::string& name, const std::string& maskExtension) {
   const std::string ext = OwnExtension(name);
-  return ext.size() <= 4 || EqualsCaseBlind(ext, maskExtension);
+  return ext.size() <= 4 || SameTextIgnoringCase(ext, maskExtension);
 }
 
 void AddRomSets(const std::string& romFolder, std::vector<std::string>& catalogue) {
@@ -48,7 +43,7 @@ void AddRomSets(const std::string& romFolder, std::vector<std::string>& catalogu
     if (it->is_directory(ec)) {
       if (ExtensionFits(name, ".*")) folders.push_back(name);
     }
-    if (EqualsCaseBlind(OwnExtension(name), ".zip")) {
+    if (SameTextIgnoringCase(OwnExtension(name), ".zip")) {
       // An entry named ".zip" has no set name; it would make an empty catalogue entry.
       std::string set = RemoveExtension(name);
       if (!set.empty()) archives.push_back(std::move(set));
@@ -77,10 +72,10 @@ std::vector<std::string> BuildCatalogue(const TRunOptions& options, IUserMessage
 
   std::string listText;
   for (const auto& line : options.GameIni) listText += line + "\n";
-  if (options.FilterRadio == filter::Only && !Trim(listText).empty()) {
+  if (options.FilterRadio == filter::Only && !TrimBlanks(listText).empty()) {
     catalogue.clear();
     for (const auto& line : options.GameIni)
-      if (!Trim(line).empty()) catalogue.push_back(line);
+      if (!TrimBlanks(line).empty()) catalogue.push_back(line);
   } else if (options.FilterRadio == filter::Skip) {
     for (const auto& line : options.GameIni)
       if (auto i = FindGame(catalogue, line)) catalogue.erase(catalogue.begin() + long(*i));
@@ -89,7 +84,7 @@ std::vector<std::string> BuildCatalogue(const TRunOptions& options, IUserMessage
   std::stable_sort(catalogue.begin(), catalogue.end(), LessCaseBlind);
 
   if (catalogue.empty()) {
-    if (Trim(options.PathEdit).empty())
+    if (TrimBlanks(options.PathEdit).empty())
       messages.ShowMessage("Please select your MAME executable in the screensaver options screen.");
     else
       messages.ShowMessage("No roms found in " + romFolder);
@@ -104,7 +99,7 @@ std::string ChooseGame(const std::vector<std::string>& catalogue) {
 
 std::optional<size_t> FindGame(const std::vector<std::string>& catalogue, const std::string& name) {
   for (size_t i = 0; i < catalogue.size(); ++i)
-    if (EqualsCaseBlind(catalogue[i], name)) return i;
+    if (SameTextIgnoringCase(catalogue[i], name)) return i;
   return std::nullopt;
 }
 

@@ -3,15 +3,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "settings/text_rules.h"
+
 namespace nocturne {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 std::string Join(const std::vector<std::string>& words) {
   std::string text;
@@ -81,7 +77,7 @@ TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownO
       args.insert(args.end(), {"-rompath", parts.RomFolder});
   }
 
-  command.LogText = Trim(Join(args) + " " + parts.ExtraParameters);
+  command.LogText = TrimBlanks(Join(args) + " " + parts.ExtraParameters);
   args.insert(args.end(), extra.begin(), extra.end());
   return command;
 }

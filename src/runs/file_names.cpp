@@ -4,15 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "settings/text_rules.h"
+
 namespace nocturne {
 
 namespace fs = std::filesystem;
-
-bool EqualsCaseBlind(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
-}
 
 std::optional<std::string> FindCaseBlind(const std::string& path) {
   if (path.empty()) return std::nullopt;
@@ -34,7 +30,7 @@ std::optional<std::string> FindCaseBlind(const std::string& path) {
     const fs::path folder = found.empty() ? fs::path(".") : found;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       std::string entry = it->path().filename().string();
-      if (EqualsCaseBlind(entry, name) && (!match || entry < *match)) match = std::move(entry);
+      if (SameTextIgnoringCase(entry, name) && (!match || entry < *match)) match = std::move(entry);
     }
     if (!match) return std::nullopt;
     found /= *match;
@@ -46,7 +42,7 @@ std::string ChangeExtension(const std::string& name, std::string ext) {
   if (ext.empty() || ext[0] != '.') ext.insert(0, ".");
   std::string result = name;
   while (result.size() >= ext.size() &&
-         EqualsCaseBlind(result.substr(result.size() - ext.size()), ext))
+         SameTextIgnoringCase(result.substr(result.size() - ext.size()), ext))
     result.resize(result.size() - ext.size());
   const size_t slash = result.rfind('/');
   const size_t dot = result.rfind('.');

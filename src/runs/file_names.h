@@ -15,6 +15,4 @@ std::optional<std::string> FindCaseBlind(const std::string& path);
 // game.png and game all give game.PNG for ".PNG").
 std::string ChangeExtension(const std::string& name, std::string ext);
 
-bool EqualsCaseBlind(const std::string& a, const std::string& b);
-
 }  // namespace nocturne
