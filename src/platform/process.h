@@ -5,8 +5,8 @@
 // given working folder, with standard input from /dev/null. It dies with the
 // saver (PR_SET_PDEATHSIG; the signal follows the thread that started it, so
 // start children from the window thread, which lives as long as the saver),
-// is waited on through a pidfd with a bounded
-// timeout, terminated with SIGKILL, and always reaped by its one owner.
+// is waited on through a pidfd with a bounded timeout, terminated with
+// SIGKILL, and always reaped by its one owner.
 #include <cstdint>
 #include <memory>
 #include <optional>
