@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -91,6 +93,7 @@ void BM_SettingsWindowToFirstPaint(benchmark::State& state) {
   }
   TCabinet cabinet;
   const std::string program = cabinet.Program();
+  std::vector<double> times;
   for (auto _ : state) {
     char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("/c"), nullptr};
     const auto start = Clock::now();
@@ -113,15 +116,18 @@ void BM_SettingsWindowToFirstPaint(benchmark::State& state) {
       state.SkipWithError("the window did not paint within 20 s");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds * 1000);
   }
+  // The median, which one slow start on a shared machine does not move.
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) state.counters["median_ms"] = times[times.size() / 2];
 }
 BENCHMARK(BM_SettingsWindowToFirstPaint)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Iterations(15);
 
 }  // namespace
 
