@@ -26,9 +26,7 @@ std::string GameNameFromArgument(const std::string& arg) {
 }
 
 uint64_t ReadPreviewWindow(std::string_view arg) {
-  std::string s;
-  for (char c : arg)
-    if (c != ' ') s += c;
+  const std::string s = WithoutBlanks(arg);
   size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';

@@ -39,6 +39,13 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
+std::string WithoutBlanks(std::string_view text) {
+  std::string result;
+  for (char c : text)
+    if (c != ' ') result += c;
+  return result;
+}
+
 bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -53,9 +60,7 @@ bool IsKeyLine(std::string_view line) {
 std::string KeyLineFor(std::string_view key) { return "[" + UpperCase(key) + "]"; }
 
 int ReadWholeNumber(std::string_view text) {
-  std::string s;
-  for (char c : text)
-    if (c != ' ') s += c;
+  const std::string s = WithoutBlanks(text);
   size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';

@@ -13,6 +13,8 @@ std::string TrimBlanks(std::string_view text);
 // Removes trailing blanks and control characters only.
 std::string TrimRightBlanks(std::string_view text);
 std::string UpperCase(std::string_view text);
+// Removes every blank (" "), inside the text too, as the number readers do.
+std::string WithoutBlanks(std::string_view text);
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 // A line whose first character is "[" and last character is "]".
