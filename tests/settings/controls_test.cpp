@@ -168,6 +168,18 @@ TEST_F(Controls, RadioGroupStoresWhenTheFocusLeavesIt) {
   Click(w->FunctionRadio->Item(2));
   EXPECT_EQ(w->FunctionRadio->ItemIndex(), 2);
   EXPECT_FALSE(fs::exists(IniPath()));
+  {
+    // A message box taking the focus is not leaving the group.
+    QLineEdit box;
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.setFocus();
+    QApplication::processEvents();
+  }
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  EXPECT_FALSE(fs::exists(IniPath()));
   Focus(w->PathEdit);
   EXPECT_EQ(IniBytes(), "[FUNCTIONRADIO]\r\n2");
 }

@@ -72,9 +72,10 @@ void TIniRadioGroup::DoExit() {
 }
 
 void TIniRadioGroup::FocusChanged(QWidget* old, QWidget* now) {
-  // Only a move to another control leaves the group; the window losing the
-  // focus does not, and closing it is handled by the window's close check.
-  if (!old || !now || old == now) return;
+  // Only a move to another control of this window leaves the group; another
+  // window taking the focus (a message box) does not, and closing the window
+  // is handled by its close check.
+  if (!old || !now || old == now || now->window() != window()) return;
   if (isAncestorOf(old) && !isAncestorOf(now) && now != this) DoExit();
 }
 
