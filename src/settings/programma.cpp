@@ -56,7 +56,11 @@ std::string TProgramma::ReadIniValue(const std::string& key, const std::string& 
 
 bool TProgramma::WriteIniValue(const std::string& key, const std::string& value,
                                const std::string& fileName) {
-  const std::string trimmed = TrimBlanks(value);
+  std::string trimmed = TrimBlanks(value);
+  // A line end inside the value would make its rest a line of its own, maybe
+  // a key line; the file keeps one value on one line.
+  for (char& c : trimmed)
+    if (c == '\r' || c == '\n') c = ' ';
   TIniStringList list(*this, IniName(fileName, BaseName));
   int index = list.FindKey(key);
   if (index < 0) index = list.InsertKeyLine(key);

@@ -123,6 +123,12 @@ TEST_F(IniStore, HandEditedFilesReadAsTheirValuesAndAreCleanedByTheNextWrite) {
   }
 }
 
+TEST_F(IniStore, LineEndsInsideAValueCannotAddLinesToTheFile) {
+  Store.WriteIniValue("ParameterEdit", "-window\r\n[PATHEDIT]\n/tmp/evil");
+  EXPECT_EQ(IniBytes(), "[PARAMETEREDIT]\r\n-window  [PATHEDIT] /tmp/evil");
+  EXPECT_EQ(Store.ReadIniValue("PathEdit"), "");
+}
+
 TEST_F(IniStore, KeyWithBlanksInsideTheBracketsDoesNotMatch) {
   SetIniBytes("[ SOUNDCHECK ]\r\nJ");
   EXPECT_EQ(Store.ReadIniValue("SoundCheck"), "");
