@@ -33,15 +33,10 @@ bool WaitUntil(Display* display, const std::function<bool()>& done) {
   return true;
 }
 
-class X11Keys : public ::testing::Test {
+class X11Keys : public test::TPrivateServerTest {
  protected:
-  static void SetUpTestSuite() { Server = new test::TPrivateXServer; }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
   void SetUp() override {
-    if (Server->Name.empty()) GTEST_SKIP() << "no X display for the X11 tests";
+    if (!HaveServer()) GTEST_SKIP() << "no X display for the X11 tests";
     Saver = std::make_unique<TX11Display>(Server->Name.c_str());
     Other = std::make_unique<TX11Display>(Server->Name.c_str());
     ASSERT_TRUE(Saver->IsOpen() && Other->IsOpen());
@@ -85,13 +80,11 @@ class X11Keys : public ::testing::Test {
     return granted;
   }
 
-  static test::TPrivateXServer* Server;
   std::unique_ptr<TX11Display> Saver, Other;
   std::unique_ptr<TX11Hotkeys> Hotkeys;
   std::unique_ptr<TX11KeySynth> Keys;
   std::vector<int> Caught;
 };
-test::TPrivateXServer* X11Keys::Server = nullptr;
 
 TEST_F(X11Keys, TypedKeysReachTheHandlerWhateverTheLockKeys) {
   for (int key : {vk::Escape, vk::N, vk::Key1, vk::Key2, vk::Key3, vk::Key4, vk::Key5}) {

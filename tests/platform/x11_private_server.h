@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -63,6 +65,19 @@ class TPrivateXServer {
 
  private:
   pid_t Pid = -1;
+};
+
+// A test suite on one private server, started once for the suite. SetUp of
+// a derived fixture skips the test first when HaveServer is false.
+class TPrivateServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Server = new TPrivateXServer; }
+  static void TearDownTestSuite() {
+    delete Server;
+    Server = nullptr;
+  }
+  static bool HaveServer() { return !Server->Name.empty(); }
+  static inline TPrivateXServer* Server = nullptr;
 };
 
 }  // namespace nocturne::test

@@ -17,15 +17,10 @@
 namespace nocturne {
 namespace {
 
-class X11Windows : public ::testing::Test {
+class X11Windows : public test::TPrivateServerTest {
  protected:
-  static void SetUpTestSuite() { Server = new test::TPrivateXServer; }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
   void SetUp() override {
-    if (Server->Name.empty()) GTEST_SKIP() << "no X display for the X11 tests";
+    if (!HaveServer()) GTEST_SKIP() << "no X display for the X11 tests";
     Panel = std::make_unique<TX11Display>(Server->Name.c_str());
     Saver = std::make_unique<TX11Display>(Server->Name.c_str());
     ASSERT_TRUE(Panel->IsOpen() && Saver->IsOpen());
@@ -51,10 +46,8 @@ class X11Windows : public ::testing::Test {
     return XGetWindowAttributes(Panel->Get(), w, &a) ? a.map_state : -1;
   }
 
-  static test::TPrivateXServer* Server;
   std::unique_ptr<TX11Display> Panel, Saver;
 };
-test::TPrivateXServer* X11Windows::Server = nullptr;
 
 TEST_F(X11Windows, HidingUnmapsShowingDocksAndShowingRestoresOnlyThose) {
   const Window panel = MakeWindow(true, true);

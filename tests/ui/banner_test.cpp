@@ -2,12 +2,12 @@
 // chooses, and the real font through Qt's offscreen platform.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "ui/banner.h"
+#include "ui/splash_qt_app.h"
 
 namespace nocturne {
 namespace {
@@ -172,22 +172,7 @@ TEST(Banner, PointsBecomePixelsAtNinetySixDpi) {
   EXPECT_EQ(PointsToPixels(1), 1);
 }
 
-class QtBannerFont : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (QGuiApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    OwnedApp = new QGuiApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete OwnedApp;
-    OwnedApp = nullptr;
-  }
-  static QGuiApplication* OwnedApp;
-};
-QGuiApplication* QtBannerFont::OwnedApp = nullptr;
+class QtBannerFont : public test::TQtAppSuite {};
 
 TEST_F(QtBannerFont, MaskMatchesTheMeasuredCellAndHoldsTheGlyphs) {
   TQtBannerFont font;

@@ -10,6 +10,7 @@
 
 #include "platform/keys.h"
 #include "ui/splash_form.h"
+#include "ui/splash_qt_app.h"
 
 namespace nocturne {
 namespace {
@@ -25,19 +26,8 @@ class TFixedFont final : public IBannerFont {
   }
 };
 
-class SplashForm : public ::testing::Test {
+class SplashForm : public test::TQtAppSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    OwnedApp = new QApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete OwnedApp;
-    OwnedApp = nullptr;
-  }
   void SetUp() override {
     Form = std::make_unique<TSplashForm>(std::make_unique<TFixedFont>(), false);
     Screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -46,11 +36,9 @@ class SplashForm : public ::testing::Test {
     QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&w, &event);
   }
-  static QApplication* OwnedApp;
   std::unique_ptr<TSplashForm> Form;
   QSize Screen;
 };
-QApplication* SplashForm::OwnedApp = nullptr;
 
 TEST_F(SplashForm, CoversTheScreenInBlackWithoutBorderOrCursor) {
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Nocturne ScreenSaver"));
