@@ -3,12 +3,14 @@
 // new one (mode 0). The roll's face shows, mirrored and darkened toward its
 // edges, the stretch of picture it is about to cover.
 //
-// All the work is done in "roll space": a runs along the motion (x of the
-// work surfaces), c across it (their y). Each of the four directions is then
-// only a different way of copying roll-space columns onto the screen, so the
-// four are exact mirror images and transpositions of one another.
+// The work is described along the motion (a) and across it (c). A "line" is
+// everything at one a: a column when the roll moves sideways, a row when it
+// moves up or down. Every surface here keeps that layout, so the screen is
+// one of them, and moving left or up only counts the screen's lines from the
+// far end.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "art/effects.h"
 #include "gfx/filters.h"
@@ -24,113 +26,117 @@ class TRollEffect final : public TDrawEffect {
   void Run() override;
 
  private:
-  void ToRollSpace(const TFastDIB& screen, TFastDIB& out) const;
-  // Columns [srcA, srcA + len) of a roll-space surface onto the screen at dstA.
-  void PutColumns(const TFastDIB& source, int32_t srcA, int32_t dstA, int32_t len);
+  int32_t LinesOf(const TFastDIB& s) const { return Across ? s.Width() : s.RowCount(); }
+  int32_t LineLength(const TFastDIB& s) const { return Across ? s.RowCount() : s.Width(); }
+  void MakeSurface(TFastDIB& s, int32_t lines) const;
+  // Line dstA + k (dstA - k when reversed) of dst takes line srcA + k of src,
+  // for k from 0 to count - 1, as far as both have those lines.
+  void CopyLines(const TFastDIB& src, int32_t srcA, TFastDIB& dst, int32_t dstA, int32_t count,
+                 bool reversed) const;
+  void ClearLines(TFastDIB& dst, int32_t a, int32_t count) const;
   void DrawShading(int32_t n);
-  void MirrorIntoFace(const TFastDIB& source, int32_t from, int32_t length);
+  // Onto the screen, whose lines run the other way when moving left or up.
+  void PutLines(const TFastDIB& src, int32_t srcA, int32_t dstA, int32_t count);
 
-  int32_t Direction = 4;
-  int32_t L = 0;  // length of the drawing area along the motion
-  int32_t K = 0;  // and across it
-  int32_t D = 0;  // the roll's diameter
+  bool Across = true;     // moving left or right
+  bool Backward = false;  // moving left or up
+  int32_t L = 0;          // the drawing area's length along the motion
+  int32_t K = 0;          // and across it
   TFastDIB Face, Shade, Dark, Roll;
 };
 
-void TRollEffect::ToRollSpace(const TFastDIB& screen, TFastDIB& out) const {
-  out.SetSize(L, -K, 24);
-  out.Clear(clBlack);
-  const int32_t sw = std::min(screen.Width(), ScreenWidth);
-  const int32_t sh = std::min(screen.RowCount(), ScreenHeight);
-  if (Direction >= 3) {  // rows stay rows; direction 3 reverses them
-    for (int32_t y = 0; y < std::min(sh, K); ++y) {
-      const auto* src = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(screen, y));
-      auto* dst = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(out, y));
-      if (Direction == 4)
-        std::memcpy(dst, src, sizeof(PixelTriple) * size_t(std::min(sw, L)));
-      else
-        for (int32_t x = 0; x < std::min(sw, L); ++x) dst[L - 1 - x] = src[x];
-    }
+void TRollEffect::MakeSurface(TFastDIB& s, int32_t lines) const {
+  if (Across)
+    s.SetSize(lines, -K, 24);
+  else
+    s.SetSize(K, -lines, 24);
+  s.Clear(clBlack);
+}
+
+void TRollEffect::CopyLines(const TFastDIB& src, int32_t srcA, TFastDIB& dst, int32_t dstA, int32_t count,
+                            bool reversed) const {
+  // Clip k so that both lines exist.
+  const int32_t dir = reversed ? -1 : 1;
+  int32_t k0 = std::max(0, -srcA), k1 = std::min(count, LinesOf(src) - srcA);
+  if (reversed) {
+    k0 = std::max(k0, dstA - LinesOf(dst) + 1);
+    k1 = std::min(k1, dstA + 1);
+  } else {
+    k0 = std::max(k0, -dstA);
+    k1 = std::min(k1, LinesOf(dst) - dstA);
+  }
+  if (k0 >= k1) return;
+  const int32_t cross = std::min(LineLength(src), LineLength(dst));
+  if (!Across) {  // lines are rows
+    for (int32_t k = k0; k < k1; ++k)
+      std::memcpy(pixels::DisplayRow(dst, dstA + dir * k), pixels::DisplayRow(src, srcA + k), 3 * size_t(cross));
     return;
   }
-  // Vertical motion: screen row y is roll-space column a (reversed for direction 1).
-  for (int32_t y = 0; y < std::min(sh, L); ++y) {
-    const auto* src = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(screen, y));
-    const int32_t a = Direction == 2 ? y : L - 1 - y;
-    for (int32_t c = 0; c < std::min(sw, K); ++c)
-      reinterpret_cast<PixelTriple*>(pixels::DisplayRow(out, c))[a] = src[c];
+  for (int32_t c = 0; c < cross; ++c) {
+    const auto* s = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(src, c)) + srcA;
+    auto* d = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(dst, c)) + dstA;
+    if (reversed)
+      for (int32_t k = k0; k < k1; ++k) *(d - k) = s[k];
+    else
+      std::memcpy(d + k0, s + k0, 3 * size_t(k1 - k0));
   }
 }
 
-void TRollEffect::PutColumns(const TFastDIB& source, int32_t srcA, int32_t dstA, int32_t len) {
-  // Clip to the source's columns and to the drawing area.
-  const int32_t skip = std::max({0, -srcA, -dstA});
-  len = std::min({len, source.Width() - srcA, L - dstA});
-  if (len <= skip) return;
-  TFastDIB* target = Canvas().GetTarget();
-  if (!target || target->BitCount() != 24) return;
-  const int32_t tw = target->Width(), th = target->RowCount();
-  const int32_t rows = std::min(K, source.RowCount());
-  if (Direction >= 3) {
-    for (int32_t c = 0; c < std::min(rows, th); ++c) {
-      const auto* src = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(source, c)) + srcA;
-      auto* dst = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(*target, c));
-      for (int32_t k = skip; k < len; ++k) {
-        const int32_t x = Direction == 4 ? dstA + k : L - 1 - dstA - k;
-        if (x < tw) dst[x] = src[k];
-      }
-    }
+void TRollEffect::ClearLines(TFastDIB& dst, int32_t a, int32_t count) const {
+  const int32_t from = std::max(0, a), to = std::min(LinesOf(dst), a + count);
+  if (from >= to) return;
+  if (!Across) {
+    for (int32_t r = from; r < to; ++r) std::memset(pixels::DisplayRow(dst, r), 0, 3 * size_t(dst.Width()));
     return;
   }
-  for (int32_t k = skip; k < len; ++k) {
-    const int32_t y = Direction == 2 ? dstA + k : L - 1 - dstA - k;
-    if (y >= th) continue;
-    auto* dst = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(*target, y));
-    for (int32_t c = 0; c < std::min(rows, tw); ++c)
-      dst[c] = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(source, c))[srcA + k];
-  }
+  for (int32_t c = 0; c < dst.RowCount(); ++c)
+    std::memset(pixels::DisplayRow(dst, c) + 3 * size_t(from), 0, 3 * size_t(to - from));
 }
 
-// Grey lines across the band at a = i and a = n - i: black at both edges, white in the middle.
+// Grey lines at a = i and a = n - i for i up to n / 2: black at both edges of
+// the band, white in its middle.
 void TRollEffect::DrawShading(int32_t n) {
   const int32_t h = n / 2;
-  for (int32_t i = 0; i <= h; ++i) {
-    const auto level = uint8_t(std::max(0, MulDiv(255, i, h)));
-    for (const int32_t a : {i, n - i}) {
-      if (a < 0 || a >= Shade.Width()) continue;
-      for (int32_t c = 0; c < K; ++c) reinterpret_cast<PixelTriple*>(pixels::DisplayRow(Shade, c))[a] = {level, level, level};
-    }
+  const int32_t last = std::min(n, LinesOf(Shade) - 1);
+  if (last < 0) return;
+  std::vector<uint8_t> level(size_t(last) + 1);
+  for (int32_t a = 0; a <= last; ++a) level[size_t(a)] = uint8_t(std::max(0, MulDiv(255, std::min(a, n - a), h)));
+  if (!Across) {
+    for (int32_t a = 0; a <= last; ++a) std::memset(pixels::DisplayRow(Shade, a), level[size_t(a)], 3 * size_t(K));
+    return;
   }
+  std::vector<uint8_t> row(3 * level.size());
+  for (size_t a = 0; a < level.size(); ++a) row[3 * a] = row[3 * a + 1] = row[3 * a + 2] = level[a];
+  for (int32_t c = 0; c < K; ++c) std::memcpy(pixels::DisplayRow(Shade, c), row.data(), row.size());
 }
 
-// Face columns [0, length) get source columns [from, from + length) in reverse order.
-void TRollEffect::MirrorIntoFace(const TFastDIB& source, int32_t from, int32_t length) {
-  length = std::min(length, Face.Width());
-  for (int32_t c = 0; c < K; ++c) {
-    const auto* src = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(source, c));
-    auto* dst = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(Face, c));
-    for (int32_t j = 0; j < length; ++j) {
-      const int32_t s = from + length - 1 - j;
-      if (s >= 0 && s < source.Width()) dst[j] = src[s];
-    }
+void TRollEffect::PutLines(const TFastDIB& src, int32_t srcA, int32_t dstA, int32_t count) {
+  TFastDIB* screen = Canvas().GetTarget();
+  if (!screen || screen->BitCount() != 24) return;
+  // Only the drawing area, even when the screen's bitmap is larger.
+  if (dstA < 0) {
+    srcA -= dstA;
+    count += dstA;
+    dstA = 0;
   }
+  const int32_t to = std::min(dstA + count, L);
+  if (to <= dstA) return;
+  CopyLines(src, srcA, *screen, Backward ? L - 1 - dstA : dstA, to - dstA, Backward);
 }
 
 void TRollEffect::Run() {
-  Direction = RandomDirection();
+  const int32_t direction = RandomDirection();
   const bool unroll = Random(2) == 1;  // mode 1: the new picture unrolls over the screen
-  const bool horizontal = Direction >= 3;
-  L = horizontal ? ScreenWidth : ScreenHeight;
-  K = horizontal ? ScreenHeight : ScreenWidth;
+  Across = direction >= 3;
+  Backward = direction == 1 || direction == 3;
+  L = Across ? ScreenWidth : ScreenHeight;
+  K = Across ? ScreenHeight : ScreenWidth;
   const int32_t step = std::max(ScreenWidth / 128, 2);
-  D = ScreenWidth / 6;
+  const int32_t d = ScreenWidth / 6;  // the roll's diameter, whichever way it moves
   if (L <= 0 || K <= 0) return;
 
-  for (TFastDIB* band : {&Roll, &Face, &Dark, &Shade}) {
-    band->SetSize(std::max(D, 1), -K, 24);
-    band->Clear(clBlack);
-  }
-  DrawShading(D);
+  for (TFastDIB* band : {&Roll, &Face, &Dark, &Shade}) MakeSurface(*band, std::max(d, 1));
+  DrawShading(d);
 
   ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
   TFastDIB reveal;
@@ -147,34 +153,28 @@ void TRollEffect::Run() {
       reveal.Clear(clBlack);  // the old picture rolls up from black
   }
 
-  TFastDIB picture, layer, uncovered;
-  ToRollSpace(BufferDIB, picture);
-  ToRollSpace(reveal, uncovered);
-  layer.SetSize(L, -K, 24);
-  layer.Clear(clBlack);
+  // The pictures with their lines counted along the motion.
+  TFastDIB picture, uncovered, layer;
+  for (TFastDIB* s : {&picture, &uncovered, &layer}) MakeSurface(*s, L);
+  CopyLines(BufferDIB, 0, picture, Backward ? L - 1 : 0, L, Backward);
+  CopyLines(reveal, 0, uncovered, Backward ? L - 1 : 0, L, Backward);
 
-  for (int32_t p = -D; p <= L + step && CanContinue(); p += step) {
-    const int32_t q = unroll ? p : L - p - D;
-    int32_t r = D;
-    if (q >= L - 2 * D) {  // the roll thins toward the far end
+  for (int32_t p = -d; p <= L + step && CanContinue(); p += step) {
+    const int32_t q = unroll ? p : L - p - d;
+    int32_t r = d;
+    if (q >= L - 2 * d) {  // the roll thins toward the far end
       r = (L - q) / 2;
-      Face.SetBrush(TBrushStyle::Solid, 0, clBlack);
-      Face.FillRect(Bounds(r, 0, step, K));
+      ClearLines(Face, r, step);
       DrawShading(r);
     }
-    MirrorIntoFace(picture, q + r, r);
+    if (r > 0) CopyLines(picture, q + r, Face, r - 1, r, true);
     MaskBlend(Face, Dark, Shade, Roll);
-    // The band into the layer, then the layer (one pixel on) onto the screen.
-    for (int32_t c = 0; c < K; ++c) {
-      const auto* src = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(Roll, c));
-      auto* dst = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(layer, c));
-      for (int32_t j = std::max(0, -q); j < D && q + j < L; ++j) dst[q + j] = src[j];
-    }
-    PutColumns(layer, q + 1, q, std::min(r, L - q));
+    CopyLines(Roll, 0, layer, q, d, false);
+    PutLines(layer, q + 1, q, std::min(r, L - q));  // one line on, as the roll turns
     if (unroll)
-      PutColumns(picture, q - step, q - step, step);
+      PutLines(picture, q - step, q - step, step);
     else
-      PutColumns(uncovered, q + r, q + r, step);
+      PutLines(uncovered, q + r, q + r, step);
     EndFrame(1);
   }
 }
