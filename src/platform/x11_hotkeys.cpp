@@ -99,8 +99,11 @@ TX11Hotkeys::TX11Hotkeys(Display* display, THandler handler)
 }
 
 TX11Hotkeys::~TX11Hotkeys() {
-  if (Filter && QCoreApplication::instance())
+  if (Filter) {
+    // Qt's connection closes with the application; its grabs went with it.
+    if (!QCoreApplication::instance()) return;
     QCoreApplication::instance()->removeNativeEventFilter(Filter.get());
+  }
   while (!Grabbed.empty()) Unregister(Grabbed.begin()->first);
 }
 
