@@ -48,6 +48,11 @@ TEST_F(Handlers, GameDialogAddsNamesCutAtTheFirstDotOnceEachInCaseBlindOrder) {
   EXPECT_EQ(Items(Open()), (std::vector<std::string>{"A", "DKONG", "GALAGA", "SF2"}));
 }
 
+TEST_F(Handlers, HandEditedListShowsSortedInUpperCase) {
+  WriteSettings({{"GAMEINI", {"pong", "DKONG", "Galaga"}}});
+  EXPECT_EQ(Items(Open()), (std::vector<std::string>{"DKONG", "GALAGA", "PONG"}));
+}
+
 TEST_F(Handlers, CancelledGameDialogStillStoresTheListUnchanged) {
   // Hand-edited: lower case and indented. The store rewrites it in its own form.
   std::ofstream(IniPath(), std::ios::binary) << "[GAMEINI]\r\n  pong";

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "art/art_slideshow.h"
 #include "gfx/random.h"
@@ -55,8 +56,13 @@ TMameForm::~TMameForm() {
 }
 
 void TMameForm::FormCreate() {
-  const QString stored = QString::fromStdString(Programma().ReadIniLines("GAMEINI"));
-  for (const QString& line : stored.split("\r\n", Qt::SkipEmptyParts)) GamesListBox->addItem(line);
+  // The list box is sorted, also when the file was put in another order by hand.
+  QStringList stored = QString::fromStdString(Programma().ReadIniLines("GAMEINI"))
+                           .split("\r\n", Qt::SkipEmptyParts);
+  std::stable_sort(stored.begin(), stored.end(), [](const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+  });
+  GamesListBox->addItems(stored);
   ArtImage->Picture().Dib().Clear(clBlack);
   ProgramRandom().Randomize();
   const TRunOptions options = Options();
