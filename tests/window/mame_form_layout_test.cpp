@@ -1,6 +1,7 @@
 // The settings window's layout, and which controls show for each choice of
 // the two radio groups, at creation and on every click.
 #include <QApplication>
+#include <QScreen>
 #include <QRadioButton>
 
 #include "window_fixture.h"
@@ -42,6 +43,8 @@ TEST_F(LayoutTest, EveryControlSitsAtItsPlace) {
   EXPECT_EQ(form.size(), QSize(500, 423));
   EXPECT_EQ(form.minimumSize(), form.maximumSize());  // fixed border
   EXPECT_FALSE(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((form.geometry().center() - centre).manhattanLength(), 1);
   for (const TPlace& place : Layout) {
     auto* control = form.findChild<QWidget*>(place.name);
     ASSERT_NE(control, nullptr) << place.name;

@@ -201,7 +201,9 @@ void TMameForm::UpdateSprite() {
                                      RizavirImage->width());
     SpriteWindow->show();
     SpriteWindow->StartSprite();
-    show();
+    show();  // and in front again, with the focus
+    raise();
+    activateWindow();
   } else if (SpriteWindow) {
     SpriteWindow->close();
   }

@@ -1,5 +1,7 @@
 // The settings window's controls: positions, texts, colours and fonts.
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QPixmap>
 #include <QRadioButton>
 
@@ -79,6 +81,8 @@ void TMameForm::CreateControls() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(500, 423);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   SetBackground(this, Qt::white);
   // Liberation Sans stands in for MS Sans Serif, which is narrower; closer
   // letters make the texts fit the places laid out for it.
