@@ -19,6 +19,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "../tests/support/x11_window_lookup.h"
+
 extern char** environ;
 
 namespace {
@@ -29,22 +31,6 @@ using Clock = std::chrono::steady_clock;
 struct DisplayCloser {
   void operator()(Display* d) const { XCloseDisplay(d); }
 };
-
-Window FindByName(Display* d, Window w, const char* name) {
-  char* title = nullptr;
-  if (XFetchName(d, w, &title) && title) {
-    const bool match = std::string(title) == name;
-    XFree(title);
-    if (match) return w;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) found = FindByName(d, children[i], name);
-  if (children) XFree(children);
-  return found;
-}
 
 // The background picture's faded floor shows at the bottom right once the
 // window has painted; before that the spot is black or the root's pattern.
@@ -104,7 +90,7 @@ void BM_SettingsWindowToFirstPaint(benchmark::State& state) {
     }
     bool painted = false;
     while (!painted && Clock::now() - start < std::chrono::seconds(20)) {
-      const Window w = FindByName(display.get(), DefaultRootWindow(display.get()),
+      const Window w = nocturne::test::FindWindowByName(display.get(), DefaultRootWindow(display.get()),
                                   "Nocturne ScreenSaver Settings v2.5");
       painted = w && Painted(display.get(), w);
       if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(1));

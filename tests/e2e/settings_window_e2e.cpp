@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "support/x11_window_lookup.h"
+
 namespace nocturne::e2e {
 namespace {
 
@@ -21,22 +23,6 @@ struct DisplayCloser {
 };
 
 const char* const Caption = "Nocturne ScreenSaver Settings v2.5";
-
-Window FindByName(Display* d, Window w, const std::string& name) {
-  char* title = nullptr;
-  if (XFetchName(d, w, &title) && title) {
-    const bool match = name == title;
-    XFree(title);
-    if (match) return w;
-  }
-  Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) found = FindByName(d, children[i], name);
-  if (children) XFree(children);
-  return found;
-}
 
 bool Viewable(Display* d, Window w) {
   XWindowAttributes a{};
@@ -71,7 +57,7 @@ class SettingsWindowE2E : public ::testing::Test {
   Window WaitForWindow() {
     Window w = 0;
     WaitUntil([&] {
-      w = FindByName(display.get(), DefaultRootWindow(display.get()), Caption);
+      w = test::FindWindowByName(display.get(), DefaultRootWindow(display.get()), Caption);
       return w && Viewable(display.get(), w);
     }, 15000);
     return w;
