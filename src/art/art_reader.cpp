@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -20,25 +21,38 @@ TArtReader::TArtReader(std::string extractFolder, bool overwrite)
 TArtReader::~TArtReader() = default;
 
 bool TArtReader::Open(const std::string& archivePath) {
-  Close();
+  Archive = nullptr;
+  std::error_code timeError, sizeError;
+  const fs::file_time_type time = fs::last_write_time(archivePath, timeError);
+  const uintmax_t size = fs::file_size(archivePath, sizeError);
+  const auto known = std::find_if(Read.begin(), Read.end(), [&](const TReadArchive& a) { return a.Path == archivePath; });
+  if (known != Read.end()) {
+    if (!timeError && !sizeError && known->Time == time && known->Size == size) {
+      std::rotate(known, known + 1, Read.end());
+      Archive = Read.back().Zip.get();
+      return true;
+    }
+    Read.erase(known);  // changed or gone: read it anew
+  }
+  if (timeError || sizeError) return false;
   int error = 0;
   zip* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
   if (!archive) return false;
-  Archive.reset(archive);
+  if (Read.size() >= KeepOpen) Read.erase(Read.begin());
+  Read.push_back({archivePath, time, size, std::unique_ptr<zip, TZipCloser>(archive)});
+  Archive = archive;
   return true;
 }
 
-void TArtReader::Close() { Archive.reset(); }
-
 int TArtReader::Count() const {
   if (!Archive) return 0;
-  const zip_int64_t count = zip_get_num_entries(Archive.get(), 0);
+  const zip_int64_t count = zip_get_num_entries(Archive, 0);
   return count < 0 ? 0 : count > INT32_MAX ? INT32_MAX : int(count);
 }
 
 std::string TArtReader::Name(int index) const {
   if (!Archive || index < 0) return {};
-  const char* name = zip_get_name(Archive.get(), zip_uint64_t(index), ZIP_FL_ENC_GUESS);
+  const char* name = zip_get_name(Archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
   return name ? name : std::string();
 }
 
@@ -70,7 +84,7 @@ std::string TArtReader::Extract(const std::string& memberName) {
   if (!Archive) return {};
   const std::string bare = BareFileName(memberName);
   if (bare.empty()) return {};
-  zip* archive = Archive.get();
+  zip* archive = Archive;
   zip_int64_t index = zip_name_locate(archive, memberName.c_str(), 0);
   if (index < 0) index = zip_name_locate(archive, memberName.c_str(), ZIP_FL_NOCASE);
   if (index < 0) return {};

@@ -4,8 +4,10 @@
 // so a member is only ever written under its bare file name into that
 // folder, never larger than MaxMemberSize, and never left half-written.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct zip;  // libzip's archive
 
@@ -20,10 +22,16 @@ class TArtReader {
   TArtReader(const TArtReader&) = delete;
   TArtReader& operator=(const TArtReader&) = delete;
 
-  // Opens an archive and reads its directory; closes the one open before.
+  // How many archives stay read after another is opened.
+  static constexpr size_t KeepOpen = 6;
+
+  // Makes an archive the open one; the one open before is no longer it.
   // False (and nothing open) for a missing or unreadable archive.
+  // Reading the directory of a real pack takes tens of milliseconds, so the
+  // last few archives stay read and are taken again as long as their file
+  // has not changed (same size, same modification time).
   bool Open(const std::string& archivePath);
-  void Close();
+  void Close() { Archive = nullptr; }
   bool IsOpen() const { return Archive != nullptr; }
 
   // Members of the open archive (0 when none is open) and their names.
@@ -42,11 +50,17 @@ class TArtReader {
     void operator()(::zip* archive) const;
   };
 
+  struct TReadArchive {
+    std::string Path;
+    std::filesystem::file_time_type Time;
+    uintmax_t Size = 0;
+    std::unique_ptr<::zip, TZipCloser> Zip;  // libzip keeps the directory and a hash of the names
+  };
+
   std::string Folder;
   bool Overwrite;
-  // libzip keeps the directory and a hash of the names, so nothing is
-  // copied per open: real archives have tens of thousands of members.
-  std::unique_ptr<::zip, TZipCloser> Archive;
+  std::vector<TReadArchive> Read;  // most recently opened last
+  ::zip* Archive = nullptr;        // the open one, one of Read
 };
 
 // The last path component of a member name ('/' and '\' both separate);

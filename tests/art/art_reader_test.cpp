@@ -114,6 +114,26 @@ TEST_F(ArtReaderTest, BrokenArchivesLeaveNothingBehind) {
   EXPECT_EQ(reader.Count(), 0);
 }
 
+TEST_F(ArtReaderTest, ReopeningSeesAnArchiveThatChangedOnDisk) {
+  TArtReader reader(Out.string(), true);
+  for (int i = 0; i < int(TArtReader::KeepOpen) + 2; ++i) {
+    const fs::path z = Root / ("a" + std::to_string(i) + ".zip");
+    WriteZip(z, {{"first" + std::to_string(i) + ".png", {1}}});
+    ASSERT_TRUE(reader.Open(z.string()));
+  }
+  const fs::path a0 = (Root / "a0.zip");
+  ASSERT_TRUE(reader.Open(a0.string()));
+  EXPECT_EQ(reader.Name(0), "first0.png");
+  WriteZip(Root / "a1.zip", {{"other.png", {1, 2}}, {"more.png", {3}}});
+  ASSERT_TRUE(reader.Open((Root / "a1.zip").string()));
+  EXPECT_EQ(reader.Count(), 2);
+  EXPECT_EQ(reader.Name(0), "other.png");
+  fs::remove(a0);
+  EXPECT_FALSE(reader.Open(a0.string()));
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_EQ(reader.Extract("first0.png"), "");
+}
+
 TEST(BareFileName, KeepsOnlyTheLastComponent) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"x.png", "x.png"}, {"a/b/x.png", "x.png"}, {"a\\x.png", "x.png"}, {"/x.png", "x.png"},

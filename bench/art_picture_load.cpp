@@ -1,0 +1,156 @@
+// One picture request of the slideshow on a snapshot archive of real size
+// (47,000 members), next to what libzip and libpng alone need to open the same
+// archive and decode the same member. The archive is made in a temporary
+// folder when the program starts.
+#include <benchmark/benchmark.h>
+#include <png.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "art/art_slideshow.h"
+#include "gfx/random.h"
+#include "platform/event_loop.h"
+
+namespace nocturne {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMembers = 47000;
+constexpr uint32_t kPictureW = 320, kPictureH = 240;
+
+class TIdleLoop final : public IEventLoop {
+ public:
+  int64_t NowMs() const override { return 0; }
+  void ProcessMessages() override {}
+  void WaitForMessages(int64_t) override {}
+};
+
+// A 320 x 240 snapshot-like picture: flat areas and some detail.
+std::vector<uint8_t> MakePng(int seed) {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep d, png_size_t n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        v->insert(v->end(), d, d + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, kPictureW, kPictureH, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(kPictureW * 3);
+  for (uint32_t y = 0; y < kPictureH; ++y) {
+    for (uint32_t x = 0; x < kPictureW; ++x) {
+      const bool block = ((x / 16) + (y / 16) + uint32_t(seed)) % 3 == 0;
+      row[3 * x] = uint8_t(block ? 200 : x / 2);
+      row[3 * x + 1] = uint8_t(block ? 40 : y);
+      row[3 * x + 2] = uint8_t((x * y + uint32_t(seed)) % 7 == 0 ? 255 : 30);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+struct TCabinet {
+  fs::path Root = fs::temp_directory_path() / ("nocturne_bench_" + std::to_string(getpid()));
+  fs::path Snap = Root / "cabinet/snap/snap.zip";
+  fs::path Program = Root / "program";
+  std::vector<uint8_t> Picture = MakePng(1);
+
+  TCabinet() {
+    fs::create_directories(Snap.parent_path());
+    fs::create_directories(Program);
+    int error = 0;
+    zip_t* z = zip_open(Snap.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (int i = 0; i < kMembers; ++i) {
+      zip_source_t* s = zip_source_buffer(z, Picture.data(), Picture.size(), 0);
+      const zip_int64_t index = zip_file_add(z, ("game" + std::to_string(i) + ".png").c_str(), s, 0);
+      zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);  // PNG does not shrink further
+    }
+    zip_close(z);
+  }
+  ~TCabinet() {
+    std::error_code ec;
+    fs::remove_all(Root, ec);
+  }
+};
+
+TCabinet& Cabinet() {
+  static TCabinet cabinet;
+  return cabinet;
+}
+
+// What one random picture request of the slideshow costs: open the archive
+// again (found still read), pick a member, extract it, decode it, delete it.
+void BM_LoadPicture(benchmark::State& state) {
+  TCabinet& c = Cabinet();
+  TIdleLoop loop;
+  TArtSlideshow show(loop, c.Program.string());
+  show.SetArtPaths((c.Snap.parent_path().parent_path() / "mame").string());
+  ProgramRandom().SetSeed(1);
+  for (auto _ : state) {
+    TBitmap picture;
+    if (!show.Effects().LoadPicture(picture, false, {})) state.SkipWithError("no picture");
+    benchmark::DoNotOptimize(picture.ScanLine(0));
+  }
+}
+
+// The same work with the libraries alone: open, find the member, read it
+// into memory, decode it with libpng.
+void BM_LibrariesAlone(benchmark::State& state) {
+  TCabinet& c = Cabinet();
+  int n = 0;
+  for (auto _ : state) {
+    int error = 0;
+    zip_t* z = zip_open(c.Snap.c_str(), ZIP_RDONLY, &error);
+    const std::string name = "game" + std::to_string((n++ * 7919) % kMembers) + ".png";
+    const zip_int64_t index = zip_name_locate(z, name.c_str(), ZIP_FL_NOCASE);
+    zip_stat_t st;
+    zip_stat_index(z, zip_uint64_t(index), 0, &st);
+    std::vector<uint8_t> bytes(st.size);
+    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(index), 0);
+    zip_fread(f, bytes.data(), bytes.size());
+    zip_fclose(f);
+    zip_discard(z);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
+    image.format = PNG_FORMAT_BGR;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+// The first opening of the archive, which reads its whole directory; later
+// requests find it still read.
+void BM_FirstOpen(benchmark::State& state) {
+  TCabinet& c = Cabinet();
+  for (auto _ : state) {
+    TArtReader reader(c.Program.string(), true);
+    benchmark::DoNotOptimize(reader.Open(c.Snap.string()));
+  }
+}
+
+}  // namespace
+}  // namespace nocturne
+
+BENCHMARK(nocturne::BM_LoadPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(nocturne::BM_LibrariesAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(nocturne::BM_FirstOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK_MAIN();
