@@ -49,7 +49,9 @@ TEST_F(LayoutTest, EveryControlSitsAtItsPlace) {
     auto* control = form.findChild<QWidget*>(place.name);
     ASSERT_NE(control, nullptr) << place.name;
     EXPECT_EQ(control->pos(), QPoint(place.x, place.y)) << place.name;
-    if (place.w) EXPECT_EQ(control->size(), QSize(place.w, place.h)) << place.name;
+    if (place.w) {
+      EXPECT_EQ(control->size(), QSize(place.w, place.h)) << place.name;
+    }
   }
   EXPECT_EQ(form.KeyTimer->interval(), 800);
   EXPECT_EQ(form.ArtTimer->interval(), 2000);
