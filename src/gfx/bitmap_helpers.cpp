@@ -16,6 +16,20 @@ void DrawWhole(TBitmap& dest, const TBitmap& source) {
               source.Height(), TRop::SrcCopy);
 }
 
+// StepToward over a row, for steps of 0 to 255: sums fit 16-bit lanes, and
+// the AVX2 build is chosen at load time where the processor has it.
+__attribute__((target_clones("avx2", "default"))) bool FadeRow(uint8_t* __restrict p, const uint8_t* __restrict t,
+                                                              int32_t bytes, int16_t step) {
+  uint8_t differs = 0;
+  for (int32_t i = 0; i < bytes; ++i) {
+    const int16_t v = p[i], goal = t[i];
+    differs |= uint8_t(v != goal);
+    const int16_t up = int16_t(v + step), down = int16_t(v - step);
+    p[i] = uint8_t(v < goal ? (up < goal ? up : goal) : (down > goal ? down : goal));
+  }
+  return differs != 0;
+}
+
 }  // namespace
 
 std::unique_ptr<TBitmap> CopyBitmap(const TBitmap& source) {
@@ -101,14 +115,11 @@ bool FadeStep(TBitmap& bitmap, const TBitmap* target, int32_t step,
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* p = bitmap.ScanLine(y);
     const uint8_t* t = target->ScanLine(y);
-    uint8_t differs = 0;
-    // The same rule as StepToward, written so that a whole row goes through at once.
-    for (int32_t i = 0; i < bytes; ++i) {
-      const int32_t v = p[i], goal = t[i];
-      differs |= uint8_t(v != goal);
-      p[i] = uint8_t(v < goal ? std::min(v + step, goal) : std::max(v - step, goal));
+    if (step < 0 || step > 255) {
+      for (int32_t i = 0; i < bytes; ++i) changed |= StepToward(p[i], t[i], step);
+    } else {
+      changed |= FadeRow(p, t, bytes, int16_t(step));
     }
-    changed |= differs != 0;
   }
   return changed;
 }

@@ -1,5 +1,6 @@
 // Channel tables: contrast and saturation.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "gfx/filters.h"
@@ -37,7 +38,7 @@ void Through16BitTable(TFastDIB& dib, Fn&& channelFn) {
 }
 
 template <int Bytes>
-void TablesOnBytes(TFastDIB& dib, const TChannelTable& red, const TChannelTable& green, const TChannelTable& blue) {
+__attribute__((optimize("no-tree-vectorize"))) void TablesOnBytes(TFastDIB& dib, const TChannelTable& red, const TChannelTable& green, const TChannelTable& blue) {
   const int32_t width = dib.Width();
   for (int32_t y = 0; y < dib.RowCount(); ++y) {
     uint8_t* p = dib.Rows()[y];
@@ -49,12 +50,22 @@ void TablesOnBytes(TFastDIB& dib, const TChannelTable& red, const TChannelTable&
   }
 }
 
-// One table for all three channels: every pixel byte of a 24-bit row goes through it.
+// One table for all three channels: every pixel byte of a 24-bit row goes
+// through it, two bytes at a time through a table of byte pairs.
 void OneTableOn24(TFastDIB& dib, const TChannelTable& table) {
+  std::vector<uint16_t> pairs(65536);
+  for (uint32_t v = 0; v < 65536; ++v) pairs[v] = uint16_t(table[v & 0xFF] | (table[v >> 8] << 8));
   const size_t bytes = size_t(dib.Width()) * 3;
   for (int32_t y = 0; y < dib.RowCount(); ++y) {
     uint8_t* p = dib.Rows()[y];
-    for (size_t i = 0; i < bytes; ++i) p[i] = table[p[i]];
+    size_t i = 0;
+    for (; i + 2 <= bytes; i += 2) {
+      uint16_t v;
+      std::memcpy(&v, p + i, 2);
+      v = pairs[v];
+      std::memcpy(p + i, &v, 2);
+    }
+    if (i < bytes) p[i] = table[p[i]];
   }
 }
 
@@ -71,16 +82,34 @@ struct TSaturationTables {
   uint8_t Channel(uint8_t c, int32_t grey) const { return uint8_t(std::clamp(int32_t(A[c]) + grey, 0, 255)); }
 };
 
+// For 24 and 32 bits the two tables are folded into one of every channel
+// sum and channel value, so a pixel costs one sum and three look-ups.
+// Kept scalar: vectorised, the look-ups turn into lane-by-lane spills.
 template <int Bytes>
-void SaturationOnBytes(TFastDIB& dib, const TSaturationTables& t) {
+__attribute__((optimize("no-tree-vectorize"))) void SaturationOnBytes(TFastDIB& dib, const TSaturationTables& t) {
+  std::vector<uint8_t> folded(766 * 256);
+  for (int32_t sum = 0; sum < 766; ++sum)
+    for (int32_t c = 0; c < 256; ++c) folded[size_t(sum * 256 + c)] = t.Channel(uint8_t(c), t.G[size_t(sum)]);
   const int32_t width = dib.Width();
+  const uint8_t* table = folded.data();
   for (int32_t y = 0; y < dib.RowCount(); ++y) {
     uint8_t* p = dib.Rows()[y];
-    for (int32_t x = 0; x < width; ++x, p += Bytes) {
-      const int32_t grey = t.G[size_t(p[0] + p[1] + p[2])];
-      p[0] = t.Channel(p[0], grey);
-      p[1] = t.Channel(p[1], grey);
-      p[2] = t.Channel(p[2], grey);
+    int32_t x = 0;
+    // Four pixels are read and written whole, so byte stores do not wait on byte loads.
+    for (; x + 4 <= width; x += 4, p += 4 * Bytes) {
+      uint8_t q[4 * Bytes];
+      std::memcpy(q, p, sizeof q);
+      for (int i = 0; i < 4; ++i) {
+        uint8_t* px = q + i * Bytes;
+        const uint8_t* out = table + (px[0] + px[1] + px[2]) * 256;
+        px[0] = out[px[0]], px[1] = out[px[1]], px[2] = out[px[2]];
+      }
+      std::memcpy(p, q, sizeof q);
+    }
+    for (; x < width; ++x, p += Bytes) {
+      const uint8_t* out = table + (p[0] + p[1] + p[2]) * 256;
+      const uint8_t b0 = out[p[0]], g0 = out[p[1]], r0 = out[p[2]];
+      p[0] = b0, p[1] = g0, p[2] = r0;
     }
   }
 }

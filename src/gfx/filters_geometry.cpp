@@ -88,22 +88,32 @@ void FlipVertical(TFastDIB& dib) {
 
 void ScrollWrap(TFastDIB& dib, int32_t dx, int32_t dy) {
   const int64_t rows = dib.RowCount(), width = dib.Width();
-  if (dy != 0 && rows > 0) {
+  if (dy != 0 && rows > 0 && dib.RowStride() > 0) {
     int64_t shift = dy;
     if (shift < 0) shift = rows - ((-shift) % rows);
     if (shift > rows) shift %= rows;
-    // Rows lie one after another in one block, so moving rows is rotating the block.
-    uint8_t* data = dib.PixelData();
-    std::rotate(data, data + shift * dib.RowStride(), data + rows * dib.RowStride());
+    // Rows lie one after another in one block: the first rows are set aside,
+    // the rest move to the start and the set-aside rows go to the end.
+    const size_t stride = size_t(dib.RowStride());
+    const size_t aside = size_t(shift) * stride, total = size_t(rows) * stride;
+    if (aside == 0 || aside == total) return ScrollWrap(dib, dx, 0);
+    std::vector<uint8_t> spare(dib.PixelData(), dib.PixelData() + aside);
+    std::memmove(dib.PixelData(), dib.PixelData() + aside, total - aside);
+    std::memcpy(dib.PixelData() + total - aside, spare.data(), aside);
   }
   const int64_t bytes = dib.BitCount() / 8;
   if (dx != 0 && width > 0 && bytes > 0) {
     int64_t shift = dx;
     if (shift < 0) shift = width - ((-shift) % width);
     if (shift > width) shift %= width;
+    const size_t aside = size_t(shift * bytes), total = size_t(width * bytes);
+    if (aside == 0 || aside == total) return;
+    std::vector<uint8_t> spare(aside);
     for (int64_t y = 0; y < rows; ++y) {
       uint8_t* row = dib.Rows()[y];
-      std::rotate(row, row + shift * bytes, row + width * bytes);
+      std::memcpy(spare.data(), row, aside);
+      std::memmove(row, row + aside, total - aside);
+      std::memcpy(row + total - aside, spare.data(), aside);
     }
   }
 }

@@ -2,6 +2,7 @@
 // clamped), in place, rows from memory row 0 and pixels from the left, so
 // rows above have already changed when they are read.
 #include <algorithm>
+#include <cstdlib>
 #include <type_traits>
 #include <vector>
 
@@ -17,16 +18,21 @@ using formats::TFormat8;
 
 struct TAverage {
   int32_t operator()(int32_t tl, int32_t tr, int32_t bl, int32_t br, int32_t) const {
-    return (tl + tr + bl + br) >> 2;
+    return uint16_t(tl + tr + bl + br) >> 2;
   }
 };
 
 // Weights and divisor known at compile time, so the row kernel vectorises.
+// The weighted sums of the fixed uses stay within 16 bits, which lets it work
+// on 16-bit lanes (the baseline instruction set has no 32-bit vector multiply).
 template <int W1, int W2, int W3, int W4, int W0>
 struct TFixedConvolve {
   static constexpr int Sum = W1 + W2 + W3 + W4 + W0 == 0 ? 1 : W1 + W2 + W3 + W4 + W0;
+  static_assert((std::abs(W0) + std::abs(W1) + std::abs(W2) + std::abs(W3) + std::abs(W4)) * 255 < 32768);
   int32_t operator()(int32_t tl, int32_t tr, int32_t bl, int32_t br, int32_t c) const {
-    return std::clamp((W0 * c + W1 * tl + W2 * tr + W3 * bl + W4 * br) / Sum, 0, 255);
+    const auto n = int16_t(int16_t(W0 * c) + int16_t(W1 * tl) + int16_t(W2 * tr) + int16_t(W3 * bl) + int16_t(W4 * br));
+    const auto q = int16_t(n / int16_t(Sum));
+    return q < 0 ? 0 : q > 255 ? 255 : q;
   }
 };
 
@@ -39,9 +45,39 @@ struct TConvolve {
 
 // A run of row bytes whose four samples all lie in other rows: no byte depends on another.
 template <typename Combine>
-void ByteKernel(uint8_t* __restrict row, const uint8_t* __restrict tl, const uint8_t* __restrict tr,
-                const uint8_t* __restrict bl, const uint8_t* __restrict br, int32_t bytes, const Combine& combine) {
+inline void ByteKernelBody(uint8_t* __restrict row, const uint8_t* __restrict tl, const uint8_t* __restrict tr,
+                           const uint8_t* __restrict bl, const uint8_t* __restrict br, int32_t bytes,
+                           const Combine& combine) {
   for (int32_t i = 0; i < bytes; ++i) row[i] = uint8_t(combine(tl[i], tr[i], bl[i], br[i], row[i]));
+}
+
+// The kernels of the blur and the three fixed uses are also built for AVX2,
+// chosen at load time on processors that have it.
+#define NS_SPREAD_KERNEL(name, combine)                                                                      \
+  __attribute__((target_clones("avx2", "default"))) void name(                                               \
+      uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_t* bl, const uint8_t* br, int32_t bytes) { \
+    ByteKernelBody(row, tl, tr, bl, br, bytes, combine{});                                                   \
+  }
+NS_SPREAD_KERNEL(AverageKernel, TAverage)
+NS_SPREAD_KERNEL(EdgeBlurKernel, (TFixedConvolve<2, 2, 2, 2, -3>))
+NS_SPREAD_KERNEL(EdgeBleedKernel, (TFixedConvolve<2, 2, 2, 2, -4>))
+NS_SPREAD_KERNEL(SharpenKernel, (TFixedConvolve<1, 1, 1, 1, -10>))
+#undef NS_SPREAD_KERNEL
+
+template <typename Combine>
+void ByteKernel(uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_t* bl, const uint8_t* br,
+                int32_t bytes, const Combine& combine) {
+  if constexpr (std::is_same_v<Combine, TAverage>) {
+    AverageKernel(row, tl, tr, bl, br, bytes);
+  } else if constexpr (std::is_same_v<Combine, TFixedConvolve<2, 2, 2, 2, -3>>) {
+    EdgeBlurKernel(row, tl, tr, bl, br, bytes);
+  } else if constexpr (std::is_same_v<Combine, TFixedConvolve<2, 2, 2, 2, -4>>) {
+    EdgeBleedKernel(row, tl, tr, bl, br, bytes);
+  } else if constexpr (std::is_same_v<Combine, TFixedConvolve<1, 1, 1, 1, -10>>) {
+    SharpenKernel(row, tl, tr, bl, br, bytes);
+  } else {
+    ByteKernelBody(row, tl, tr, bl, br, bytes, combine);
+  }
 }
 
 template <typename Format, typename Combine>
@@ -55,6 +91,7 @@ void Spread(TFastDIB& dib, int32_t r, const Format& format, const Combine& combi
   }
   constexpr bool byteWise = std::is_same_v<Format, TFormat24> || std::is_same_v<Format, TFormat8>;
   constexpr int B = Format::Bytes;
+  std::vector<uint8_t> repeated;
   for (int32_t y = 0; y < height; ++y) {
     const int32_t top = int32_t(std::clamp(int64_t(y) - r, int64_t(0), int64_t(height - 1)));
     const int32_t bottom = int32_t(std::clamp(int64_t(y) + r, int64_t(0), int64_t(height - 1)));
@@ -66,6 +103,29 @@ void Spread(TFastDIB& dib, int32_t r, const Format& format, const Combine& combi
       x0 = r;
       x1 = width - r;
     }
+    if (x1 > x0) {
+      // No sample lies in this row, so the order of the pixels does not matter. At
+      // the edges the clamped samples are one repeated pixel; copies of it let the
+      // edges go through the byte kernel too.
+      const size_t edgeBytes = size_t(r) * B;
+      if (repeated.size() < 4 * edgeBytes) repeated.resize(4 * edgeBytes);
+      uint8_t* firstT = repeated.data();
+      uint8_t* firstB = firstT + edgeBytes;
+      uint8_t* lastT = firstB + edgeBytes;
+      uint8_t* lastB = lastT + edgeBytes;
+      for (int32_t i = 0; i < r; ++i)
+        for (int k = 0; k < B; ++k) {
+          firstT[i * B + k] = t[k];
+          firstB[i * B + k] = b[k];
+          lastT[i * B + k] = t[(width - 1) * B + k];
+          lastB[i * B + k] = b[(width - 1) * B + k];
+        }
+      ByteKernel(row, firstT, t + r * B, firstB, b + r * B, r * B, combine);
+      ByteKernel(row + x0 * B, t + (x0 - r) * B, t + (x0 + r) * B, b + (x0 - r) * B, b + (x0 + r) * B,
+                 (x1 - x0) * B, combine);
+      ByteKernel(row + x1 * B, t + (x1 - r) * B, lastT, b + (x1 - r) * B, lastB, r * B, combine);
+      continue;
+    }
     auto pixel = [&](int32_t x) {
       const int32_t l = left[size_t(x)], rr = right[size_t(x)];
       const auto tl = format.Load(t, l), tr = format.Load(t, rr), bl = format.Load(b, l), br = format.Load(b, rr);
@@ -73,11 +133,7 @@ void Spread(TFastDIB& dib, int32_t r, const Format& format, const Combine& combi
       for (int k = 0; k < Format::Channels; ++k) c.C[k] = combine(tl.C[k], tr.C[k], bl.C[k], br.C[k], c.C[k]);
       format.Store(row, x, c);
     };
-    for (int32_t x = 0; x < x0; ++x) pixel(x);
-    if (x1 > x0)
-      ByteKernel(row + x0 * B, t + (x0 - r) * B, t + (x0 + r) * B, b + (x0 - r) * B, b + (x0 + r) * B,
-                 (x1 - x0) * B, combine);
-    for (int32_t x = std::max(x1, x0); x < width; ++x) pixel(x);
+    for (int32_t x = 0; x < width; ++x) pixel(x);
   }
 }
 
