@@ -1,11 +1,12 @@
 // The art slideshow in the real program: mode 'Art' on the loading screen and
 // the preview drawing into a window that the test owns.
+#include "e2e/saver_harness.h"
+
+// Xlib after gtest: its macros (None, Bool ...) break gtest's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <memory>
-
-#include "e2e/saver_harness.h"
 
 namespace nocturne::e2e {
 namespace {

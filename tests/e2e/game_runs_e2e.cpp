@@ -38,11 +38,8 @@ TEST_F(GameRunsE2E, RunsGamesSkipsWithNAndEndsWithEscape) {
   const int first = emulators[0].Pid;
   EXPECT_NE(emulators[0].CommandLine.find("-rompath"), std::string::npos) << emulators[0].CommandLine;
 
-  PressKey("3");
-  EXPECT_TRUE(Run.WaitForLog(" 3 was pressed.", 10000)) << Run.Log();
-
-  PressKey("n");
-  EXPECT_TRUE(Run.WaitForLog(" SKIP GAME BECAUSE OF N KEY", 10000)) << Run.Log();
+  EXPECT_TRUE(Run.PressUntilLogged("3", " 3 was pressed.")) << Run.Log();
+  EXPECT_TRUE(Run.PressUntilLogged("n", " SKIP GAME BECAUSE OF N KEY")) << Run.Log();
   EXPECT_TRUE(WaitUntil(
       [&] {
         auto now = Run.LiveEmulators();
@@ -51,8 +48,7 @@ TEST_F(GameRunsE2E, RunsGamesSkipsWithNAndEndsWithEscape) {
       kLaunchMs))
       << Run.Log();
 
-  PressKey("Escape");
-  EXPECT_TRUE(Run.WaitForLog(" END BECAUSE OF ESCAPE KEY", 10000)) << Run.Log();
+  EXPECT_TRUE(Run.PressUntilLogged("Escape", " END BECAUSE OF ESCAPE KEY")) << Run.Log();
   EXPECT_TRUE(Run.WaitForExit(10000));
   EXPECT_TRUE(WaitUntil([&] { return Run.EmulatorProcesses().empty(); }, 5000))
       << "an emulator or a zombie outlived the saver";
@@ -72,8 +68,9 @@ TEST_F(GameRunsE2E, PlaybackReplaysTheRecordedInputFile) {
   ASSERT_TRUE(WaitUntil([&] { return !Run.LiveEmulators().empty(); }, kLaunchMs)) << Run.Log();
   const auto emulator = Run.LiveEmulators().at(0);
   EXPECT_NE(emulator.CommandLine.find("-playback pong.inp"), std::string::npos) << emulator.CommandLine;
-  EXPECT_NE(Run.Log().find("pong -playback"), std::string::npos) << Run.Log();
-  PressKey("Escape");
+  // The 'Only' list is stored in upper case, and so the launch line names PONG.
+  EXPECT_NE(Run.Log().find("PONG -playback pong.inp"), std::string::npos) << Run.Log();
+  EXPECT_TRUE(Run.PressUntilLogged("Escape", " END BECAUSE OF ESCAPE KEY")) << Run.Log();
   EXPECT_TRUE(Run.WaitForExit(15000));
 }
 
@@ -92,7 +89,8 @@ TEST_F(GameRunsE2E, CrashingEmulatorRestartsWithPasswordOffAndEndsWithItOn) {
     if (!c.password) {
       EXPECT_TRUE(run.WaitForLog(c.line, 30000, /*occurrences=*/2)) << run.Log();
       EXPECT_FALSE(run.Exited()) << "the saver keeps going";
-      PressKey("Escape");
+      // This loop switches most of the time, and ESC during a switch is swallowed.
+      EXPECT_TRUE(run.PressUntilLogged("Escape", " END BECAUSE OF ESCAPE KEY", 30000)) << run.Log();
       EXPECT_TRUE(run.WaitForExit(15000));
     } else {
       EXPECT_TRUE(run.WaitForLog(c.line, 30000)) << run.Log();

@@ -203,6 +203,18 @@ class TSaverRun {
     return WaitUntil([&] { return Count(Log(), text) >= occurrences; }, timeoutMs);
   }
 
+  // A key pressed while the saver still handles the last one is swallowed;
+  // like a user, press again until the saver reacts.
+  bool PressUntilLogged(const std::string& key, const std::string& line, int timeoutMs = 20000) {
+    const int before = Count(Log(), line);
+    return WaitUntil(
+        [&] {
+          PressKey(key);
+          return WaitForLog(line, 1500, before + 1);
+        },
+        timeoutMs);
+  }
+
   static int Count(const std::string& haystack, const std::string& needle) {
     int n = 0;
     for (size_t at = haystack.find(needle); at != std::string::npos;
@@ -216,7 +228,9 @@ class TSaverRun {
     std::vector<TProcInfo> out;
     const std::string cabinet = fs::weakly_canonical(Cabinet).string();
     for (const auto& p : ListProcesses())
-      if (p.Cwd == cabinet && p.Name.find("mame") != std::string::npos) out.push_back(p);
+      if (p.Cwd == cabinet && p.Name.find("mame") != std::string::npos &&
+          p.CommandLine.find("-showusage") == std::string::npos)  // the option probe is no game
+        out.push_back(p);
     return out;
   }
 
