@@ -3,12 +3,17 @@
 // the settings window, then leaves it for the desktop and follows the mouse.
 //
 // How the settings window uses it:
-//   on:  if (!Sprite) Sprite = new TSpriteForm(this, rizavirImageTopLeft, [this] { return PickingExecutable; });
+//   on:  if (!Sprite)
+//          Sprite = new TSpriteForm(this, rizavirImageTopLeft, [this] { return PickingExecutable; },
+//                                   rizavirImageWidth);
 //        Sprite->show(); Sprite->StartSprite(); show();
 //   off: if (Sprite) Sprite->close();
 // The form is a Qt child of the settings window, which therefore owns and
-// deletes it (keep it in a QPointer). Closing only hides it and stops the
-// animation; StartSprite brings it back to the start point.
+// deletes it (keep it in a QPointer); it stays so while it walks on the
+// desktop as a frameless top-level window. Closing only hides it and stops
+// the animation; StartSprite brings it back to the start point. The
+// animation thread is joined when the form closes, when it is destroyed and
+// when the application quits, so none outlives the application.
 #include <QPixmap>
 #include <QPoint>
 #include <QRegion>
