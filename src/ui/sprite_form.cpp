@@ -59,7 +59,11 @@ class TSpriteForm::TWindow final : public ISpriteWindow {
   void MakeTopLevel() override { Form.MakeTopLevel(); }
   TSpritePoint ClientOriginOnScreen() const override { return ToSprite(Form.mapToGlobal(QPoint(0, 0))); }
   void ShowFrame(TSpriteFrame frame) override { Form.ShowFrame(frame); }
-  void BringToFront() override { Form.raise(); }
+  void BringToFront() override {
+    // Raising a child repaints it even when it is on top already.
+    if (!Form.isWindow() && Form.parentWidget()->children().last() == &Form) return;
+    Form.raise();
+  }
   void ShowSettingsWindow() override { Form.SettingsWindow->show(); }
   void BringSettingsWindowToFront() override { Form.SettingsWindow->raise(); }
   bool ApplicationActive() const override {
