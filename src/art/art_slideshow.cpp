@@ -68,7 +68,7 @@ void TArtSlideshow::ShowGameArt(const std::string& gameName) {
   TBitmap picture;
   picture.SetSize(EffectsRunner->AreaWidth(), EffectsRunner->AreaHeight());
   for (const std::string& archive : std::vector<std::string>(Archives)) {
-    if (!CanContinue()) break;
+    if (!CanContinue() || !Reader) break;  // the reader may be discarded while we wait
     Reader->Open(archive);
     if (EffectsRunner->LoadPicture(picture, true, gameName)) ShowPictureFaded(picture);
   }
