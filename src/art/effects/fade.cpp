@@ -22,15 +22,17 @@ class TFadeEffect final : public TDrawEffect {
 bool TFadeEffect::StepAll(TFastDIB& from, const TFastDIB& to, int32_t step) {
   const int32_t rows = std::min(from.RowCount(), to.RowCount());
   const int32_t bytes = 3 * std::min(from.Width(), to.Width());
-  int32_t changed = 0;
+  const auto s = uint8_t(std::min(step, 255));
+  uint8_t changed = 0;
   for (int32_t y = 0; y < rows; ++y) {
     uint8_t* p = pixels::DisplayRow(from, y);
     const uint8_t* t = pixels::DisplayRow(to, y);
-    // Branch-free on purpose: the compiler turns this into vector code.
+    // Byte arithmetic without branches, which the compiler turns into vector code.
     for (int32_t i = 0; i < bytes; ++i) {
-      const int32_t d = std::clamp(int32_t(t[i]) - int32_t(p[i]), -step, step);
-      p[i] = uint8_t(p[i] + d);
-      changed |= d;
+      const uint8_t low = std::min(p[i], t[i]);
+      const auto up = uint8_t(t[i] - low), down = uint8_t(p[i] - low);  // one of them is 0
+      p[i] = uint8_t(p[i] + std::min(up, s) - std::min(down, s));
+      changed |= uint8_t(up | down);
     }
   }
   return changed != 0;
