@@ -36,8 +36,8 @@ struct TCase {
 };
 
 struct TSurfaces {
-  TFastDIB A, B, Mask, Out, Small, Vga, VgaOut;
-  TBitmap BitmapA, BitmapB;
+  TFastDIB A, B, Mask, Out, Small, Vga, VgaOut, Square, SquareOut;
+  TBitmap BitmapA, BitmapB, Uniform;
   std::vector<uint8_t> From, To;
   TSurfaces() {
     Pattern(A, kW, kH, 1);
@@ -47,8 +47,11 @@ struct TSurfaces {
     Pattern(Small, 1280, 720, 5);
     Pattern(Vga, 640, 480, 6);
     Pattern(VgaOut, 640, 480, 7);
+    Pattern(Square, 640, 640, 10);
+    Pattern(SquareOut, 640, 640, 11);
     Pattern(BitmapA.Dib(), kW, kH, 8);
     Pattern(BitmapB.Dib(), kW, kH, 9);
+    Uniform.SetSize(kW, kH);
     From.assign(size_t(kSurfaceBytes), 1);
     To.assign(size_t(kSurfaceBytes), 2);
   }
@@ -81,9 +84,10 @@ std::vector<TCase> Cases(TSurfaces& s) {
       {"WaveStretch", 0, [&] { WaveStretch(s.A, s.Out, 20, 30, 40); }},
       {"WaveShear", 0, [&] { WaveShear(s.A, s.Out, 20, 30, 40); }},
       {"Twist", 0, [&] { Twist(s.A, s.Out, 300); }},
+      {"Twist at 640x640", 0, [&] { Twist(s.Square, s.SquareOut, 300); }},
       {"FishEye", 0, [&] { FishEye(s.A, s.Out, 1.0); }},
       {"BlurBitmap 1 pass", 0, [&] { BlurBitmap(s.BitmapB, 1); }},
-      {"IsAllOneColour", 0, [&] { benchmark::DoNotOptimize(IsAllOneColour(s.BitmapB, s.BitmapB.ScanLine(kH - 1)[0])); }},
+      {"IsAllOneColour", 0, [&] { benchmark::DoNotOptimize(IsAllOneColour(s.Uniform, clBlack)); }},
       {"FillRect", 0, [&] { s.Out.FillRect(Rect(0, 0, kW, kH)); }},
       {"Ellipse", 0, [&] { s.Out.Ellipse(-100, -50, kW + 100, kH + 50); }},
       {"Pie", 0, [&] { s.Out.DC().Pie(0, -420, kW, kH + 420, kW, 0, 0, kH); }},
