@@ -1,8 +1,19 @@
 // Swirl and fish-eye: every destination pixel samples the source at a real
 // point, from the four pixels around the nearest one.
+//
+// The points of a row are worked out together so they run on vector
+// instructions, and the four-pixel mix handles the three channels at once
+// with the same double operations in the same order as one channel at a time.
+// The swirl's sines and cosines come from a polynomial instead of the library;
+// a pixel whose point or channel sum lies so near a rounding edge that the
+// polynomial's tiny error could tip it is worked out again the plain way, so
+// every byte is the one the plain computation gives.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "gfx/filters.h"
 
@@ -17,6 +28,10 @@ int64_t Wrap(int64_t i, int64_t size) {
   return i;
 }
 
+// Rounds half to even, as nearbyint does in the default rounding mode; |v| stays below 2^62.
+int64_t RoundToEven(double v) { return _mm_cvtsd_si64(_mm_set_sd(v)); }
+
+// The plain computation of one sample.
 class TWarpSampler {
  public:
   explicit TWarpSampler(const TFastDIB& source) : Source(source), W(source.Width()), H(source.RowCount()) {}
@@ -27,7 +42,7 @@ class TWarpSampler {
     if (!std::isfinite(sy)) sy = 0;
     sx = std::clamp(sx, -1e9, 1e9);
     sy = std::clamp(sy, -1e9, 1e9);
-    int64_t ix = int64_t(std::nearbyint(sx)), iy = int64_t(std::nearbyint(sy));
+    int64_t ix = RoundToEven(sx), iy = RoundToEven(sy);
     double wx0, wx1, wy0, wy1;
     if (sy >= 0) {
       wy1 = sy - double(iy), wy0 = 1 - wy1;
@@ -60,9 +75,131 @@ class TWarpSampler {
   int64_t W, H;
 };
 
+using TQuad = double __attribute__((vector_size(32)));
+
+// Points within this of a rounding edge, in pixels or in channel steps, take the plain way.
+constexpr double kMargin = 1e-6;
+
+// One destination row from its sample points. With Guarded, the points are
+// near ones and any pixel whose result they might not decide is left for the
+// caller, its column added to `undecided`; otherwise the points are exact.
+template <bool Guarded>
+__attribute__((target_clones("avx2", "default"))) void SampleRow(const TFastDIB& source, const double* xs,
+                                                                 const double* ys, int32_t count, PixelTriple* out,
+                                                                 std::vector<int32_t>& undecided) {
+  const int64_t w = source.Width(), h = source.RowCount();
+  const uint8_t* const* rows = source.Rows();
+  for (int32_t i = 0; i < count; ++i) {
+    double sx = xs[i], sy = ys[i];
+    if constexpr (Guarded) {
+      if (!(std::fabs(sx) < 1e8 && std::fabs(sy) < 1e8)) {
+        undecided.push_back(i);
+        continue;
+      }
+    } else {
+      if (!std::isfinite(sx)) sx = 0;
+      if (!std::isfinite(sy)) sy = 0;
+      sx = std::clamp(sx, -1e9, 1e9);
+      sy = std::clamp(sy, -1e9, 1e9);
+    }
+    int64_t ix = RoundToEven(sx), iy = RoundToEven(sy);
+    const double fx = sx - double(ix), fy = sy - double(iy);
+    if constexpr (Guarded) {
+      // Near a half the nearest pixel may differ; near 0 the weights are taken the other way round.
+      if (std::fabs(fx) > 0.5 - kMargin || std::fabs(fy) > 0.5 - kMargin || std::fabs(sx) < kMargin ||
+          std::fabs(sy) < kMargin) {
+        undecided.push_back(i);
+        continue;
+      }
+    }
+    double wx0, wx1, wy0, wy1;
+    if (sy >= 0) {
+      wy1 = fy, wy0 = 1 - wy1;
+    } else {
+      wy0 = -fy, wy1 = 1 - wy0;
+    }
+    if (sx >= 0) {
+      wx1 = fx, wx0 = 1 - wx1;
+    } else {
+      wx0 = -fx, wx1 = 1 - wx0;
+    }
+    if (ix < 0 || ix >= w) ix = Wrap(ix, w);
+    if (iy < 0 || iy >= h) iy = Wrap(iy, h);
+    const int64_t x1 = ix + 1 >= w ? w - ix - 1 : ix + 1;
+    const int64_t y1 = iy + 1 >= h ? h - iy - 1 : iy + 1;
+    const uint8_t* p00 = rows[iy] + ix * 3;
+    const uint8_t* p10 = rows[iy] + x1 * 3;
+    const uint8_t* p01 = rows[y1] + ix * 3;
+    const uint8_t* p11 = rows[y1] + x1 * 3;
+    const double w00 = wx0 * wy0, w10 = wx1 * wy0, w01 = wx0 * wy1, w11 = wx1 * wy1;
+    const TQuad a = {double(p00[0]), double(p00[1]), double(p00[2]), 0};
+    const TQuad b = {double(p10[0]), double(p10[1]), double(p10[2]), 0};
+    const TQuad c = {double(p01[0]), double(p01[1]), double(p01[2]), 0};
+    const TQuad d = {double(p11[0]), double(p11[1]), double(p11[2]), 0};
+    TQuad sum = a * w00 + b * w10 + c * w01 + d * w11;
+    const TQuad zero = {0, 0, 0, 0}, top = {255, 255, 255, 255}, big = {0x1p52, 0x1p52, 0x1p52, 0x1p52};
+    sum = sum < zero ? zero : sum;
+    sum = sum > top ? top : sum;
+    // Adding and taking away 2^52 rounds a value of 0 .. 255 half to even, as nearbyint does.
+    const TQuad rounded = (sum + big) - big;
+    if constexpr (Guarded) {
+      const TQuad off = sum - rounded;
+      const TQuad edge = {0.5 - kMargin, 0.5 - kMargin, 0.5 - kMargin, 0.5 - kMargin};
+      const auto near = (off > edge) | (off < -edge);
+      if (near[0] | near[1] | near[2]) {
+        undecided.push_back(i);
+        continue;
+      }
+    }
+    out[i] = {uint8_t(rounded[0]), uint8_t(rounded[1]), uint8_t(rounded[2])};
+  }
+}
+
 bool Usable(const TFastDIB& source, const TFastDIB& destination) {
   return &source != &destination && source.BitCount() == 24 && destination.BitCount() == 24 &&
          source.Width() > 0 && source.RowCount() > 0;
+}
+
+// Quarter turns split off, from the fdlibm constants: each part's product with a
+// whole number of quarter turns below 2^17 is exact.
+constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+constexpr double kHalfPi1 = 1.57079632673412561417e+00;
+constexpr double kHalfPi2 = 6.07710050630396597660e-11;
+constexpr double kHalfPi3 = 2.02226624871116645580e-21;
+// Angles up to this many radians take the polynomial; larger ones the library.
+constexpr double kPolynomialAngle = 1e5;
+
+// Sine and cosine of r * turn for the columns 0 .. count - 1 of a row, r
+// being the distance of (x - cx, fy) from the centre, within a few units in
+// the last place of the library's values.
+__attribute__((target_clones("avx2", "default"))) void SwirlRow(double cx, double fy, double turn, int32_t count,
+                                                                double* sines, double* cosines) {
+  for (int32_t x = 0; x < count; ++x) {
+    const double fx = x - cx;
+    const double whole = std::sqrt(fx * fx + fy * fy) * turn;
+    // Larger angles are put right by the caller; this keeps the conversions below defined.
+    const double angle = std::fabs(whole) < kPolynomialAngle ? whole : 0;
+    const double k = (angle * kTwoOverPi + 0x1.8p52) - 0x1.8p52;
+    const double y = ((angle - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
+    const double z = y * y;
+    const double s = y + y * z *
+                             (-1.66666666666666324348e-01 +
+                              z * (8.33333333332248946124e-03 +
+                                   z * (-1.98412698298579493134e-04 +
+                                        z * (2.75573137070700676789e-06 +
+                                             z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
+    const double c = 1 - 0.5 * z +
+                     z * z *
+                         (4.16666666666666019037e-02 +
+                          z * (-1.38888888888741095749e-03 +
+                               z * (2.48015872894767294178e-05 +
+                                    z * (-2.75573143513906633035e-07 +
+                                         z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    const int32_t quarter = int32_t(int64_t(k) & 3);
+    const double sine = (quarter & 1) ? c : s, cosine = (quarter & 1) ? s : c;
+    sines[x] = (quarter & 2) ? -sine : sine;
+    cosines[x] = ((quarter + 1) & 2) ? -cosine : cosine;
+  }
 }
 
 }  // namespace
@@ -76,45 +213,77 @@ double ArcTan(double y, double x) {
 void Twist(const TFastDIB& source, TFastDIB& destination, double amount) {
   if (!Usable(source, destination)) return;
   const TWarpSampler sampler(source);
-  const double cx = (destination.Width() - 1) / 2.0, cy = (destination.RowCount() - 1) / 2.0;
+  const int32_t width = destination.Width(), height = destination.RowCount();
+  const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
   // An amount of 0 would divide by zero: it leaves the quarter turn without swirl.
   const double turn = amount == 0 ? 0 : 1 / amount;
-  for (int32_t y = 0; y < destination.RowCount(); ++y) {
-    PixelTriple* out = destination.Row24(y);
+  auto plain = [&](int32_t x, int32_t y) {
+    const double fx = x - cx, fy = y - cy;
+    const double r = std::sqrt(fx * fx + fy * fy);
+    if (r == 0) return sampler.At(cx, cy);
+    // The point at angle ArcTan(fy, fx) - r / amount + pi / 2 and distance r is
+    // (fx, fy) turned by pi / 2 - r / amount, whose cosine and sine are these.
+    const double c = std::sin(r * turn), s = std::cos(r * turn);
+    return sampler.At(cx + fx * c - fy * s, cy + fy * c + fx * s);
+  };
+  // The margins hold for points of pictures up to this size; beyond it every pixel takes the plain way.
+  if (width > 65536 || height > 65536) {
+    for (int32_t y = 0; y < height; ++y)
+      for (int32_t x = 0; x < width; ++x) destination.Row24(y)[x] = plain(x, y);
+    return;
+  }
+  // Columns x and width - 1 - x, and rows y and height - 1 - y, lie at the
+  // same distance from the centre and share their sines and cosines.
+  const int32_t half = (width + 1) / 2;
+  std::vector<double> sines(size_t(half) + 1), cosines(size_t(half) + 1), xs(static_cast<size_t>(width)), ys(static_cast<size_t>(width));
+  std::vector<int32_t> undecided;
+  for (int32_t y = 0; y < (height + 1) / 2; ++y) {
     const double fy = y - cy;
-    for (int32_t x = 0; x < destination.Width(); ++x) {
-      const double fx = x - cx;
-      const double r = std::sqrt(fx * fx + fy * fy);
-      if (r == 0) {
-        out[x] = sampler.At(cx, cy);
-        continue;
+    SwirlRow(cx, fy, turn, half, sines.data(), cosines.data());
+    // Column 0 lies farthest from the centre: when its angle is small enough, all are.
+    if (!(std::fabs(std::sqrt(cx * cx + fy * fy) * turn) < kPolynomialAngle))
+      for (int32_t x = 0; x < half; ++x) {
+        const double fx = x - cx;
+        const double angle = std::sqrt(fx * fx + fy * fy) * turn;
+        if (!(std::fabs(angle) < kPolynomialAngle))
+          sines[size_t(x)] = std::sin(angle), cosines[size_t(x)] = std::cos(angle);
       }
-      // The point at angle ArcTan(fy, fx) - r / amount + pi / 2 and distance r is
-      // (fx, fy) turned by pi / 2 - r / amount, whose cosine and sine are these.
-      const double c = std::sin(r * turn), s = std::cos(r * turn);
-      out[x] = sampler.At(cx + fx * c - fy * s, cy + fy * c + fx * s);
+    const int32_t pair[2] = {y, height - 1 - y};
+    for (int32_t n = 0; n < (pair[0] == pair[1] ? 1 : 2); ++n) {
+      const int32_t row = pair[n];
+      const double rowFy = row - cy;
+      for (int32_t x = 0; x < width; ++x) {
+        const size_t k = size_t(x < half ? x : width - 1 - x);
+        const double fx = x - cx;
+        xs[size_t(x)] = cx + fx * sines[k] - rowFy * cosines[k];
+        ys[size_t(x)] = cy + rowFy * sines[k] + fx * cosines[k];
+      }
+      PixelTriple* out = destination.Row24(row);
+      undecided.clear();
+      SampleRow<true>(source, xs.data(), ys.data(), width, out, undecided);
+      for (const int32_t x : undecided) out[x] = plain(x, row);
     }
   }
 }
 
 void FishEye(const TFastDIB& source, TFastDIB& destination, double amount) {
   if (!Usable(source, destination)) return;
-  const TWarpSampler sampler(source);
   const double cx = source.Width() / 2.0, cy = source.RowCount() / 2.0;
   const double radius = destination.Width() * amount;
+  const int32_t width = destination.Width();
+  std::vector<double> xs(static_cast<size_t>(width)), ys(static_cast<size_t>(width));
+  std::vector<int32_t> none;
   for (int32_t y = 0; y < destination.RowCount(); ++y) {
-    PixelTriple* out = destination.Row24(y);
     const double dy = y - cy;
-    for (int32_t x = 0; x < destination.Width(); ++x) {
+    for (int32_t x = 0; x < width; ++x) {
       const double dx = x - cx;
       const double r = std::sqrt(dx * dx + dy * dy);
-      if (r == 0) {
-        out[x] = sampler.At(cx, cy);
-        continue;
-      }
       const double bent = (1 / (1 - r / radius) - 1) * (radius / 2);
-      out[x] = sampler.At(dx * bent / r + cx, dy * bent / r + cy);
+      // At the centre the point is the centre itself.
+      xs[size_t(x)] = r == 0 ? cx : dx * bent / r + cx;
+      ys[size_t(x)] = r == 0 ? cy : dy * bent / r + cy;
     }
+    SampleRow<false>(source, xs.data(), ys.data(), width, destination.Row24(y), none);
   }
 }
 

@@ -1,0 +1,150 @@
+// Twist and FishEye against the plain per-pixel computation: the fast paths
+// share sines between mirrored pixels, use a polynomial for them and mix the
+// channels together, and must still give every byte the plain way gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gfx/filters.h"
+#include "surface_fixture.h"
+
+namespace nocturne {
+namespace {
+
+int64_t PlainWrap(int64_t i, int64_t size) {
+  if (i < 0) return size - 1 - ((-i) % size);
+  if (i > size - 1) return i % size;
+  return i;
+}
+
+PixelTriple PlainSample(const TFastDIB& source, double sx, double sy) {
+  const int64_t w = source.Width(), h = source.RowCount();
+  if (!std::isfinite(sx)) sx = 0;
+  if (!std::isfinite(sy)) sy = 0;
+  sx = std::clamp(sx, -1e9, 1e9);
+  sy = std::clamp(sy, -1e9, 1e9);
+  int64_t ix = int64_t(std::nearbyint(sx)), iy = int64_t(std::nearbyint(sy));
+  double wx0, wx1, wy0, wy1;
+  if (sy >= 0) {
+    wy1 = sy - double(iy), wy0 = 1 - wy1;
+  } else {
+    wy0 = double(iy) - sy, wy1 = 1 - wy0;
+  }
+  if (sx >= 0) {
+    wx1 = sx - double(ix), wx0 = 1 - wx1;
+  } else {
+    wx0 = double(ix) - sx, wx1 = 1 - wx0;
+  }
+  ix = PlainWrap(ix, w);
+  iy = PlainWrap(iy, h);
+  const int64_t x1 = ix + 1 >= w ? w - ix - 1 : ix + 1;
+  const int64_t y1 = iy + 1 >= h ? h - iy - 1 : iy + 1;
+  const PixelTriple p00 = source.Row24(int32_t(iy))[ix], p10 = source.Row24(int32_t(iy))[x1];
+  const PixelTriple p01 = source.Row24(int32_t(y1))[ix], p11 = source.Row24(int32_t(y1))[x1];
+  const double w00 = wx0 * wy0, w10 = wx1 * wy0, w01 = wx0 * wy1, w11 = wx1 * wy1;
+  auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    return uint8_t(std::clamp(std::nearbyint(a * w00 + b * w10 + c * w01 + d * w11), 0.0, 255.0));
+  };
+  return {mix(p00.Blue, p10.Blue, p01.Blue, p11.Blue), mix(p00.Green, p10.Green, p01.Green, p11.Green),
+          mix(p00.Red, p10.Red, p01.Red, p11.Red)};
+}
+
+void PlainTwist(const TFastDIB& source, TFastDIB& destination, double amount) {
+  const double cx = (destination.Width() - 1) / 2.0, cy = (destination.RowCount() - 1) / 2.0;
+  const double turn = amount == 0 ? 0 : 1 / amount;
+  for (int32_t y = 0; y < destination.RowCount(); ++y)
+    for (int32_t x = 0; x < destination.Width(); ++x) {
+      const double fx = x - cx, fy = y - cy;
+      const double r = std::sqrt(fx * fx + fy * fy);
+      if (r == 0) {
+        destination.Row24(y)[x] = PlainSample(source, cx, cy);
+        continue;
+      }
+      const double c = std::sin(r * turn), s = std::cos(r * turn);
+      destination.Row24(y)[x] = PlainSample(source, cx + fx * c - fy * s, cy + fy * c + fx * s);
+    }
+}
+
+void PlainFishEye(const TFastDIB& source, TFastDIB& destination, double amount) {
+  const double cx = source.Width() / 2.0, cy = source.RowCount() / 2.0;
+  const double radius = destination.Width() * amount;
+  for (int32_t y = 0; y < destination.RowCount(); ++y)
+    for (int32_t x = 0; x < destination.Width(); ++x) {
+      const double dx = x - cx, dy = y - cy;
+      const double r = std::sqrt(dx * dx + dy * dy);
+      if (r == 0) {
+        destination.Row24(y)[x] = PlainSample(source, cx, cy);
+        continue;
+      }
+      const double bent = (1 / (1 - r / radius) - 1) * (radius / 2);
+      destination.Row24(y)[x] = PlainSample(source, dx * bent / r + cx, dy * bent / r + cy);
+    }
+}
+
+struct TSize {
+  int32_t Width, Height;
+};
+
+// Destination sizes are the source's unless given: FishEye's centre comes from the source, its radius from the destination.
+const TSize kSizes[] = {{1, 1}, {2, 1}, {1, 6}, {7, 5}, {8, 8}, {33, 20}, {20, 33}, {64, 48}};
+
+TEST(Warps, TwistMatchesThePlainComputation) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double amounts[] = {0, 1, -1, 0.3, 2.5, 7, -13.25, 40, 300, 1e-7, 1e9, nan, inf};
+  for (const TSize& size : kSizes)
+    for (const double amount : amounts) {
+      TFastDIB source, fast, plain;
+      test::Noise(source, size.Width, size.Height, uint32_t(size.Width * 97 + size.Height));
+      fast.SetSize(size.Width, -size.Height, 24);
+      plain.SetSize(size.Width, -size.Height, 24);
+      Twist(source, fast, amount);
+      PlainTwist(source, plain, amount);
+      ASSERT_EQ(test::PixelBytes(fast), test::PixelBytes(plain))
+          << size.Width << "x" << size.Height << " amount " << amount;
+    }
+}
+
+TEST(Warps, TwistMatchesThePlainComputationOnALargerPictureAndOtherSizes) {
+  struct TCase {
+    TSize Source, Destination;
+    double Amount;
+  };
+  const TCase cases[] = {
+      {{320, 200}, {320, 200}, 300}, {{320, 200}, {320, 200}, 12.5}, {{100, 80}, {130, 61}, 20},
+      {{100, 80}, {41, 90}, -6},
+  };
+  for (const TCase& c : cases) {
+    TFastDIB source, fast, plain;
+    test::Noise(source, c.Source.Width, c.Source.Height, 11);
+    fast.SetSize(c.Destination.Width, c.Destination.Height, 24);
+    plain.SetSize(c.Destination.Width, c.Destination.Height, 24);
+    Twist(source, fast, c.Amount);
+    PlainTwist(source, plain, c.Amount);
+    ASSERT_EQ(test::PixelBytes(fast), test::PixelBytes(plain))
+        << c.Destination.Width << "x" << c.Destination.Height << " amount " << c.Amount;
+  }
+}
+
+TEST(Warps, FishEyeMatchesThePlainComputation) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double amounts[] = {0, 1, -1, 0.5, 0.05, 3, -std::sqrt(2.0), 1e12, nan};
+  const TSize destinations[] = {{0, 0}, {5, 9}, {40, 30}};
+  for (const TSize& size : kSizes)
+    for (const TSize& other : destinations)
+      for (const double amount : amounts) {
+        const TSize to = other.Width == 0 ? size : other;
+        TFastDIB source, fast, plain;
+        test::Noise(source, size.Width, size.Height, uint32_t(size.Height * 89 + size.Width));
+        fast.SetSize(to.Width, -to.Height, 24);
+        plain.SetSize(to.Width, -to.Height, 24);
+        FishEye(source, fast, amount);
+        PlainFishEye(source, plain, amount);
+        ASSERT_EQ(test::PixelBytes(fast), test::PixelBytes(plain))
+            << size.Width << "x" << size.Height << " into " << to.Width << "x" << to.Height << " amount " << amount;
+      }
+}
+
+}  // namespace
+}  // namespace nocturne
