@@ -74,6 +74,10 @@ void PickRow(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int32_t c
 
 using TRowFn = void (*)(uint8_t*, const uint8_t*, const int32_t*, int32_t);
 
+void ReversedRow(uint8_t* dst, const uint8_t* src, const int32_t*, int32_t bytes) {
+  pixels::CopyTriplesReversed(dst, src, bytes / 3);
+}
+
 template <TRop R>
 TRowFn PickFor(int32_t bytes, bool contiguous) {
   if (contiguous) return SpanRow<R>;
@@ -166,9 +170,12 @@ void StretchBlit(TFastDIB& target, int32_t x, int32_t y, int32_t w, int32_t h, c
     offsets.resize(size_t(count));
     for (int32_t i = 0; i < count; ++i) offsets[size_t(i)] = xs.Source[size_t(i)] * bytes;
   }
-  const TRowFn fn = RowFunction(rop, bytes, contiguous);
-  const int32_t length = contiguous ? count * bytes : count;
-  const int32_t sourceStart = contiguous ? xs.Source.front() * bytes : 0;
+  // A mirrored copy of 3-byte pixels takes whole runs turned round.
+  const bool reversed = !contiguous && rop == TRop::SrcCopy && bytes == 3 && !packedTarget &&
+                        xs.Source.front() - xs.Source.back() == count - 1;
+  const TRowFn fn = reversed ? ReversedRow : RowFunction(rop, bytes, contiguous);
+  const int32_t length = contiguous || reversed ? count * bytes : count;
+  const int32_t sourceStart = contiguous ? xs.Source.front() * bytes : reversed ? xs.Source.back() * bytes : 0;
   const int32_t targetStart = xs.First * bytes;
 
   const bool direct = !packedTarget && pixels::SameLayout(target, source);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/filters.h"
+#include "gfx/pixel_rows.h"
 
 namespace nocturne {
 
@@ -69,7 +70,7 @@ void FlipHorizontal(TFastDIB& dib) {
         ReversePixels<2>(row, width);
         break;
       case 24:
-        ReversePixels<3>(row, width);
+        pixels::ReverseTriples(row, width);
         break;
       case 32:
         ReversePixels<4>(row, width);

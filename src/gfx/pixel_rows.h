@@ -34,6 +34,11 @@ void PackRow(const TFastDIB& dib, const PixelTriple* in, int32_t count, uint8_t*
 void UnpackIndices(int32_t bits, const uint8_t* row, int32_t count, uint8_t* out);
 void PackIndices(int32_t bits, const uint8_t* in, int32_t count, uint8_t* row);
 
+// count 3-byte pixels in reverse order: copied between two rows that do not
+// overlap, or turned round within one row.
+void CopyTriplesReversed(uint8_t* target, const uint8_t* source, int32_t count);
+void ReverseTriples(uint8_t* row, int32_t count);
+
 // Whether two surfaces store pixels the same way, so bytes can move between them as they are.
 bool SameLayout(const TFastDIB& a, const TFastDIB& b);
 
