@@ -82,14 +82,18 @@ struct TSaturationTables {
   uint8_t Channel(uint8_t c, int32_t grey) const { return uint8_t(std::clamp(int32_t(A[c]) + grey, 0, 255)); }
 };
 
-// For 24 and 32 bits the two tables are folded into one of every channel
-// sum and channel value, so a pixel costs one sum and three look-ups.
-// Kept scalar: vectorised, the look-ups turn into lane-by-lane spills.
+// The channel sum divided by 3, for sums of three bytes.
+inline uint32_t ThirdOfSum(uint32_t sum) { return (sum * 0xAAABu) >> 17; }
+
+// For 24 and 32 bits the two tables are folded into one of every grey level
+// (channel sum / 3) and channel value, small enough to stay in the cache, so
+// a pixel costs one sum and three look-ups. Kept scalar: vectorised, the
+// look-ups turn into lane-by-lane spills.
 template <int Bytes>
 __attribute__((optimize("no-tree-vectorize"))) void SaturationOnBytes(TFastDIB& dib, const TSaturationTables& t) {
-  std::vector<uint8_t> folded(766 * 256);
-  for (int32_t sum = 0; sum < 766; ++sum)
-    for (int32_t c = 0; c < 256; ++c) folded[size_t(sum * 256 + c)] = t.Channel(uint8_t(c), t.G[size_t(sum)]);
+  std::vector<uint8_t> folded(256 * 256);
+  for (int32_t level = 0; level < 256; ++level)
+    for (int32_t c = 0; c < 256; ++c) folded[size_t(level * 256 + c)] = t.Channel(uint8_t(c), t.G[size_t(3 * level)]);
   const int32_t width = dib.Width();
   const uint8_t* table = folded.data();
   for (int32_t y = 0; y < dib.RowCount(); ++y) {
@@ -101,16 +105,35 @@ __attribute__((optimize("no-tree-vectorize"))) void SaturationOnBytes(TFastDIB& 
       std::memcpy(q, p, sizeof q);
       for (int i = 0; i < 4; ++i) {
         uint8_t* px = q + i * Bytes;
-        const uint8_t* out = table + (px[0] + px[1] + px[2]) * 256;
+        const uint8_t* out = table + ThirdOfSum(px[0] + px[1] + px[2]) * 256;
         px[0] = out[px[0]], px[1] = out[px[1]], px[2] = out[px[2]];
       }
       std::memcpy(p, q, sizeof q);
     }
     for (; x < width; ++x, p += Bytes) {
-      const uint8_t* out = table + (p[0] + p[1] + p[2]) * 256;
+      const uint8_t* out = table + ThirdOfSum(p[0] + p[1] + p[2]) * 256;
       const uint8_t b0 = out[p[0]], g0 = out[p[1]], r0 = out[p[2]];
       p[0] = b0, p[1] = g0, p[2] = r0;
     }
+  }
+}
+
+// For amounts of 0 .. 255 every product fits 16 bits and no channel term
+// goes below 0, so the tables reduce to 16-bit arithmetic that runs on
+// vector instructions, many pixels at a time.
+constexpr int32_t kLargestArithmeticAmount = 255;
+
+template <int Bytes>
+__attribute__((target_clones("avx2", "default"))) void SaturationRow(uint8_t* __restrict p, int32_t width,
+                                                                     uint16_t amount) {
+  for (int32_t x = 0; x < width; ++x) {
+    const uint16_t b = p[x * Bytes], g = p[x * Bytes + 1], r = p[x * Bytes + 2];
+    // The sum divided by 3, exact for sums of three bytes.
+    const auto level = uint16_t(uint16_t((uint32_t(uint16_t(b + g + r)) * 21846u) >> 16) + 1);
+    const auto grey = uint16_t(level - uint16_t(uint16_t(level * amount) >> 8));
+    p[x * Bytes] = uint8_t(std::min<uint16_t>(uint16_t(uint16_t(uint16_t((b + 1) * amount) >> 8) + grey), 255));
+    p[x * Bytes + 1] = uint8_t(std::min<uint16_t>(uint16_t(uint16_t(uint16_t((g + 1) * amount) >> 8) + grey), 255));
+    p[x * Bytes + 2] = uint8_t(std::min<uint16_t>(uint16_t(uint16_t(uint16_t((r + 1) * amount) >> 8) + grey), 255));
   }
 }
 
@@ -187,10 +210,16 @@ void Saturation(TFastDIB& dib, int32_t amount) {
       Through16BitTable(dib, channels);
       break;
     case 24:
-      SaturationOnBytes<3>(dib, t);
-      break;
     case 32:
-      SaturationOnBytes<4>(dib, t);
+      if (amount >= 0 && amount <= kLargestArithmeticAmount) {
+        for (int32_t y = 0; y < dib.RowCount(); ++y)
+          dib.BitCount() == 24 ? SaturationRow<3>(dib.Rows()[y], dib.Width(), uint16_t(amount))
+                               : SaturationRow<4>(dib.Rows()[y], dib.Width(), uint16_t(amount));
+      } else if (dib.BitCount() == 24) {
+        SaturationOnBytes<3>(dib, t);
+      } else {
+        SaturationOnBytes<4>(dib, t);
+      }
       break;
     default:
       break;
