@@ -59,11 +59,9 @@ void TArtSlideshow::ArtTimerTimer() {
   if (Host.EnableArtTimer) Host.EnableArtTimer(true);
 }
 
+// The launch stops KeyTimer and clears Switching around this call: they are
+// the game runs' state, not the slideshow's.
 void TArtSlideshow::ShowGameArt(const std::string& gameName) {
-  if (Host.EnableKeyTimer) Host.EnableKeyTimer(false);
-  const bool switching = Host.Switching && Host.Switching();
-  if (Host.SetSwitching) Host.SetSwitching(false);
-
   OpenRandomArchive();
   TBitmap picture;
   picture.SetSize(EffectsRunner->AreaWidth(), EffectsRunner->AreaHeight());
@@ -72,9 +70,6 @@ void TArtSlideshow::ShowGameArt(const std::string& gameName) {
     Reader->Open(archive);
     if (EffectsRunner->LoadPicture(picture, true, gameName)) ShowPictureFaded(picture);
   }
-
-  if (Host.SetSwitching) Host.SetSwitching(switching);
-  if (Host.EnableKeyTimer) Host.EnableKeyTimer(true);
 }
 
 void TArtSlideshow::ShowPictureFaded(TBitmap& bitmap) {

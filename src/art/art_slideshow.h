@@ -22,9 +22,6 @@ struct TArtHooks {
   std::function<bool()> Ending;
   std::function<bool()> AddingGame;
   std::function<void(bool)> EnableArtTimer;
-  std::function<void(bool)> EnableKeyTimer;
-  std::function<bool()> Switching;
-  std::function<void(bool)> SetSwitching;
 };
 
 class TArtSlideshow final : public IArtShow {

@@ -21,12 +21,6 @@ class SlideshowTest : public ::testing::Test {
     Hooks.Ending = [this] { return Ending; };
     Hooks.AddingGame = [this] { return AddingGame; };
     Hooks.EnableArtTimer = [this](bool on) { Calls.push_back(on ? "art on" : "art off"); };
-    Hooks.EnableKeyTimer = [this](bool on) { Calls.push_back(on ? "key on" : "key off"); };
-    Hooks.Switching = [this] { return Switching; };
-    Hooks.SetSwitching = [this](bool on) {
-      Switching = on;
-      Calls.push_back(on ? "switching on" : "switching off");
-    };
   }
   TArtSlideshow& Make() {
     Show = std::make_unique<TArtSlideshow>(Loop, Program.string(), Hooks);
@@ -42,7 +36,7 @@ class SlideshowTest : public ::testing::Test {
   TArtHooks Hooks;
   std::unique_ptr<TArtSlideshow> Show;
   std::vector<std::string> Names, Calls;
-  bool Ending = false, AddingGame = false, Switching = true;
+  bool Ending = false, AddingGame = false;
 };
 
 TEST_F(SlideshowTest, FindsTheArchivesThatExistAndTheArtPacksControlPanels) {
@@ -165,7 +159,6 @@ TEST_F(SlideshowTest, GameArtShowsEachPictureFadedInHeldAndOut) {
   EXPECT_GT(frames[3].first - frames[2].first, 2000);
   EXPECT_GT(frames[9].first - frames[8].first, 2000);
   EXPECT_EQ(Names, (std::vector<std::string>{"pong", "pong"}));
-  EXPECT_EQ(Calls, (std::vector<std::string>{"key off", "switching off", "switching on", "key on"}));
   EXPECT_TRUE(FilesIn(Program).empty());
 }
 
@@ -179,7 +172,6 @@ TEST_F(SlideshowTest, GameArtStopsWhenTheSaverEnds) {
   EXPECT_LT(Loop.NowMs() - start, 600);
   EXPECT_FALSE(show.CanContinue());
   EXPECT_EQ(Names, std::vector<std::string>{"pong"});
-  EXPECT_EQ(Calls.back(), "key on");
 }
 
 TEST_F(SlideshowTest, CanContinueNeedsAVisibleControlNoEndAndNoGameDialog) {

@@ -79,11 +79,6 @@ void TMameForm::FormCreate() {
   hooks.Ending = [this] { return IsEnding(); };
   hooks.AddingGame = [this] { return AddingGame; };
   hooks.EnableArtTimer = [this](bool on) { on ? ArtTimer->start() : ArtTimer->stop(); };
-  hooks.EnableKeyTimer = [this](bool on) { on ? KeyTimer->start() : KeyTimer->stop(); };
-  hooks.Switching = [this] { return Runs() && Runs()->Switching; };
-  hooks.SetSwitching = [this](bool on) {
-    if (Runs()) Runs()->Switching = on;
-  };
   Art = std::make_unique<TArtSlideshow>(ApplicationEventLoop(), Programma().ProgramFolder, hooks);
   Art->SetArtPaths(options.PathEdit);
 }
