@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ui/banner.h"
-#include "ui/splash_qt_app.h"
+#include "support/qt_app_suite.h"
 
 namespace nocturne {
 namespace {

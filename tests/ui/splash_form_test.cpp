@@ -10,7 +10,7 @@
 
 #include "platform/keys.h"
 #include "ui/splash_form.h"
-#include "ui/splash_qt_app.h"
+#include "support/qt_app_suite.h"
 
 namespace nocturne {
 namespace {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/qt_app_suite.h"
 #include "ui/sprite_form.h"
 
 namespace nocturne {
@@ -24,20 +25,8 @@ const QPoint PlatformPos(257, 282);
 const QPoint StartPoint = PlatformPos + QPoint(35, 2);
 const QColor Stage(0, 128, 64);
 
-class SpriteForm : public ::testing::Test {
+class SpriteForm : public test::TQtAppSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_ui";
-    static char* argv[] = {name, nullptr};
-    OwnedApp = new QApplication(argc, argv);
-  }
-  static void TearDownTestSuite() {
-    delete OwnedApp;
-    OwnedApp = nullptr;
-  }
-
   void SetUp() override {
     Settings = std::make_unique<QWidget>();
     Settings->setFixedSize(500, 423);
@@ -71,13 +60,11 @@ class SpriteForm : public ::testing::Test {
     return true;
   }
 
-  static QApplication* OwnedApp;
   std::unique_ptr<QWidget> Settings;  // owns the sprite
   TSpriteForm* Sprite = nullptr;
   bool Picking = false;
   int PickingAsked = 0;
 };
-QApplication* SpriteForm::OwnedApp = nullptr;
 
 TEST_F(SpriteForm, MirrorsItsFramesAndLeavesTheBlackOutOfTheWindow) {
   for (int i = 1; i <= 3; ++i) {

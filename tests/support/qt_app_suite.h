@@ -1,6 +1,6 @@
 #pragma once
-// One QApplication for a suite of loading-screen tests, made unless the
-// process has one already, and removed with the suite that made it.
+// One QApplication for a suite of widget tests, made unless the process has
+// one already, and removed with the suite that made it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +12,7 @@ class TQtAppSuite : public ::testing::Test {
   static void SetUpTestSuite() {
     if (QApplication::instance()) return;
     static int argc = 1;
-    static char name[] = "test_ui";
+    static char name[] = "nocturne-test";
     static char* argv[] = {name, nullptr};
     OwnedApp = new QApplication(argc, argv);
   }
