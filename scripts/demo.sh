@@ -21,16 +21,9 @@ else
   seconds=${DEMO_SECONDS:-150}
   shots=$target/screenshots
   rm -rf "$shots" && mkdir -p "$shots"
-  display=""
-  for n in $(seq 60 89); do
-    if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
-  done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true' EXIT
-  for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
-  export DISPLAY=$display
-  echo "No display: running under Xvfb $display for $seconds s, screenshots in $shots"
+  source scripts/xvfb.sh
+  start_private_display 60
+  echo "No display: running under Xvfb $DISPLAY for $seconds s, screenshots in $shots"
   "$saver" /s &
   saver_pid=$!
   for ((t = 0; t < seconds; t += 5)); do
