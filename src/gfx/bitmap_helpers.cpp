@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "gfx/blit.h"
 #include "gfx/filters.h"
@@ -67,14 +68,26 @@ void BlurBitmap(TBitmap& bitmap, int32_t passes) {
   const int32_t width = bitmap.Width(), height = bitmap.Height();
   if (passes <= 0 || width < 3 || height < 3 || bitmap.PixelFormat() != 24) return;
   const ptrdiff_t step = bitmap.RowStep();
+  const int32_t end = (width - 1) * 3;
+  std::vector<uint16_t> others(static_cast<size_t>(end));
   for (int32_t pass = 0; pass < passes; ++pass) {
     uint8_t* row = bitmap.ScanLine(1);
     for (int32_t y = 1; y < height - 1; ++y, row += step) {
-      // In place: the row above and the pixel to the left are already the new ones.
-      for (int32_t i = 3; i < (width - 1) * 3; ++i) {
-        const uint32_t sum = uint32_t(row[i - step - 3]) + row[i - step] + row[i - step + 3] + row[i - 3] + row[i] +
-                             row[i + 3] + row[i + step - 3] + row[i + step] + row[i + step + 3];
-        row[i] = uint8_t(sum / 9);
+      // In place: the row above and the pixel to the left are already the new
+      // ones. All but the left one are known before the row starts, so they
+      // are summed first, many at a time; only the left pixel chains.
+      const uint8_t* above = row - step;
+      const uint8_t* below = row + step;
+      for (int32_t i = 3; i < end; ++i)
+        others[size_t(i)] = uint16_t(above[i - 3] + above[i] + above[i + 3] + row[i] + row[i + 3] + below[i - 3] +
+                                     below[i] + below[i + 3]);
+      // The left pixel's new channels stay in registers rather than going through memory.
+      uint32_t blue = row[0], green = row[1], red = row[2];
+      for (int32_t i = 3; i < end; i += 3) {
+        blue = (blue + others[size_t(i)]) / 9;
+        green = (green + others[size_t(i + 1)]) / 9;
+        red = (red + others[size_t(i + 2)]) / 9;
+        row[i] = uint8_t(blue), row[i + 1] = uint8_t(green), row[i + 2] = uint8_t(red);
       }
     }
   }

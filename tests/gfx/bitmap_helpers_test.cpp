@@ -89,6 +89,29 @@ TEST(BitmapHelpers, BlurBitmapWorksInPlaceInsideTheBorder) {
   EXPECT_EQ(Picture(unchanged.Dib()), (Rows{"...", ".i.", "..."}));
 }
 
+TEST(BitmapHelpers, BlurBitmapMatchesThePlainInPlaceAverage) {
+  struct TCase {
+    int32_t Width, Height, Passes;
+  };
+  for (const TCase& c : {TCase{3, 3, 1}, TCase{4, 5, 2}, TCase{17, 9, 3}, TCase{40, 6, 1}, TCase{3, 30, 2}}) {
+    TBitmap fast, plain;
+    test::Noise(fast.Dib(), c.Width, c.Height, uint32_t(c.Width * c.Height));
+    test::Noise(plain.Dib(), c.Width, c.Height, uint32_t(c.Width * c.Height));
+    BlurBitmap(fast, c.Passes);
+    for (int32_t pass = 0; pass < c.Passes; ++pass)
+      for (int32_t y = 1; y < c.Height - 1; ++y)
+        for (int32_t x = 1; x < c.Width - 1; ++x)
+          for (int32_t k = 0; k < 3; ++k) {
+            uint32_t sum = 0;
+            for (int32_t dy = -1; dy <= 1; ++dy)
+              for (int32_t dx = -1; dx <= 1; ++dx) sum += plain.ScanLine(y + dy)[(x + dx) * 3 + k];
+            plain.ScanLine(y)[x * 3 + k] = uint8_t(sum / 9);
+          }
+    ASSERT_EQ(test::PixelBytes(fast.Dib()), test::PixelBytes(plain.Dib()))
+        << c.Width << "x" << c.Height << " passes " << c.Passes;
+  }
+}
+
 TEST(BitmapHelpers, StepToward) {
   struct TCase {
     uint8_t Start, Target;
