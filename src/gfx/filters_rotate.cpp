@@ -50,6 +50,22 @@ void RotateSmooth(const TFastDIB& source, TFastDIB& destination, int32_t cx, int
       const int64_t x = sx >> 16, y = sy >> 16;
       if (x < -1 || y < -1 || x >= sw || y >= sh) continue;
       const int64_t fx = sx & 0xFFFF, fy = sy & 0xFFFF;
+      if (x >= 0 && y >= 0 && x + 1 < sw && y + 1 < sh) {
+        // All four neighbours inside: the common case, in 32 bits, where every product fits.
+        const uint8_t* r0 = source.Rows()[y];
+        const uint8_t* r1 = source.Rows()[y + 1];
+        const auto tl = f.Load(r0, int32_t(x)), tr = f.Load(r0, int32_t(x) + 1);
+        const auto bl = f.Load(r1, int32_t(x)), br = f.Load(r1, int32_t(x) + 1);
+        const auto wx = int32_t(fx), wy = int32_t(fy);
+        typename Format::Px result;
+        for (int k = 0; k < Format::Channels; ++k) {
+          const int32_t top = tl.C[k] + (((tr.C[k] - tl.C[k]) * wx) >> 16);
+          const int32_t bottom = bl.C[k] + (((br.C[k] - bl.C[k]) * wx) >> 16);
+          result.C[k] = uint8_t(top + (((bottom - top) * wy) >> 16));
+        }
+        f.Store(out, i, result);
+        continue;
+      }
       const auto here = f.Load(out, i);
       // A neighbour outside the source is replaced by what the destination shows.
       auto at = [&](int64_t px, int64_t py) {
