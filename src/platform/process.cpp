@@ -119,18 +119,18 @@ struct TExecPlan {
   std::vector<char*> Argv;
   std::string WorkingDir;
 
-  explicit TExecPlan(const TProcessSpec& spec) {
+  explicit TExecPlan(const TChildCommand& command) {
     namespace fs = std::filesystem;
     std::error_code ec;
     // The child changes folder before exec, so a relative path is made absolute first.
-    fs::path exe(spec.Executable);
-    Path = exe.is_absolute() ? spec.Executable : fs::absolute(exe, ec).string();
-    if (ec) Path = spec.Executable;
+    fs::path exe(command.Executable);
+    Path = exe.is_absolute() ? command.Executable : fs::absolute(exe, ec).string();
+    if (ec) Path = command.Executable;
     Args.push_back(Path);
-    Args.insert(Args.end(), spec.Arguments.begin(), spec.Arguments.end());
+    Args.insert(Args.end(), command.Arguments.begin(), command.Arguments.end());
     for (auto& a : Args) Argv.push_back(a.data());
     Argv.push_back(nullptr);
-    WorkingDir = spec.WorkingDir;
+    WorkingDir = command.WorkingDir;
   }
 };
 
@@ -168,8 +168,8 @@ struct TExecPlan {
   ChildFail(errorFd);
 }
 
-std::unique_ptr<TChildProcess> Spawn(const TProcessSpec& spec, int outputFd) {
-  TExecPlan plan(spec);
+std::unique_ptr<TChildProcess> Spawn(const TChildCommand& command, int outputFd) {
+  TExecPlan plan(command);
   TFd errorRead, errorWrite;
   if (!MakePipe(errorRead, errorWrite)) return nullptr;
 
@@ -197,16 +197,16 @@ std::unique_ptr<TChildProcess> Spawn(const TProcessSpec& spec, int outputFd) {
 
 }  // namespace
 
-std::unique_ptr<IChildProcess> TProcessLauncher::Start(const TProcessSpec& spec) {
-  return Spawn(spec, -1);
+std::unique_ptr<IChildProcess> TProcessLauncher::Start(const TChildCommand& command) {
+  return Spawn(command, -1);
 }
 
-std::optional<std::string> TProcessLauncher::RunForOutput(const TProcessSpec& spec,
+std::optional<std::string> TProcessLauncher::RunForOutput(const TChildCommand& command,
                                                           int64_t timeoutMs) {
   constexpr size_t kMaxOutput = 4 << 20;  // a usage text is a few kilobytes
   TFd outRead, outWrite;
   if (!MakePipe(outRead, outWrite)) return std::nullopt;
-  auto child = Spawn(spec, outWrite.Get());
+  auto child = Spawn(command, outWrite.Get());
   outWrite.Reset();
   if (!child) return std::nullopt;
 

@@ -15,7 +15,7 @@
 
 namespace nocturne {
 
-struct TProcessSpec {
+struct TChildCommand {
   std::string Executable;              // path of the program file; relative to the caller's folder
   std::vector<std::string> Arguments;  // argv[1] onwards, each passed as data
   std::string WorkingDir;              // empty: the caller's folder
@@ -39,19 +39,19 @@ class IProcessLauncher {
  public:
   virtual ~IProcessLauncher() = default;
   // Null when the program could not be started (missing, not executable...).
-  virtual std::unique_ptr<IChildProcess> Start(const TProcessSpec& spec) = 0;
+  virtual std::unique_ptr<IChildProcess> Start(const TChildCommand& command) = 0;
   // Runs the program to its end and returns what it wrote to stdout and
   // stderr. Nullopt when it could not start or was still running after
   // timeoutMs (it is killed then).
-  virtual std::optional<std::string> RunForOutput(const TProcessSpec& spec, int64_t timeoutMs) = 0;
+  virtual std::optional<std::string> RunForOutput(const TChildCommand& command, int64_t timeoutMs) = 0;
 };
 
 // The real children of this process. Start returns only once the child has
 // called exec (or failed to), so a null result is certain and quick.
 class TProcessLauncher final : public IProcessLauncher {
  public:
-  std::unique_ptr<IChildProcess> Start(const TProcessSpec& spec) override;
-  std::optional<std::string> RunForOutput(const TProcessSpec& spec, int64_t timeoutMs) override;
+  std::unique_ptr<IChildProcess> Start(const TChildCommand& command) override;
+  std::optional<std::string> RunForOutput(const TChildCommand& command, int64_t timeoutMs) override;
 };
 
 }  // namespace nocturne

@@ -174,11 +174,11 @@ inline void WriteZip(const fs::path& file, const std::vector<std::pair<std::stri
 
 // A w x h PNG of one colour.
 inline std::vector<uint8_t> SolidPng(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_t b) {
-  TPngSpec spec;
-  spec.Width = w;
-  spec.Height = h;
-  for (uint32_t i = 0; i < w * h; ++i) spec.Samples.insert(spec.Samples.end(), {r, g, b});
-  return EncodePng(spec);
+  TPngRecipe recipe;
+  recipe.Width = w;
+  recipe.Height = h;
+  for (uint32_t i = 0; i < w * h; ++i) recipe.Samples.insert(recipe.Samples.end(), {r, g, b});
+  return EncodePng(recipe);
 }
 
 // A fresh empty folder under the test's temporary folder.

@@ -24,25 +24,25 @@ struct TWriteStructs {
   ~TWriteStructs() { png_destroy_write_struct(&Png, &Info); }
 };
 
-bool Encode(const TPngSpec& spec, std::vector<uint8_t>& out) {
+bool Encode(const TPngRecipe& recipe, std::vector<uint8_t>& out) {
   TWriteStructs s;
   if (!s.Png || !s.Info || setjmp(png_jmpbuf(s.Png))) return false;
   png_set_write_fn(s.Png, &out, Append, Flush);
-  png_set_IHDR(s.Png, s.Info, spec.Width, spec.Height, spec.BitDepth, spec.ColourType,
-               spec.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(s.Png, s.Info, recipe.Width, recipe.Height, recipe.BitDepth, recipe.ColourType,
+               recipe.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (size_t i = 0; i + 2 < spec.Palette.size(); i += 3)
-    palette.push_back({spec.Palette[i], spec.Palette[i + 1], spec.Palette[i + 2]});
+  for (size_t i = 0; i + 2 < recipe.Palette.size(); i += 3)
+    palette.push_back({recipe.Palette[i], recipe.Palette[i + 1], recipe.Palette[i + 2]});
   if (!palette.empty()) png_set_PLTE(s.Png, s.Info, palette.data(), int(palette.size()));
-  if (!spec.Transparency.empty())
-    png_set_tRNS(s.Png, s.Info, spec.Transparency.data(), int(spec.Transparency.size()), nullptr);
+  if (!recipe.Transparency.empty())
+    png_set_tRNS(s.Png, s.Info, recipe.Transparency.data(), int(recipe.Transparency.size()), nullptr);
   png_write_info(s.Png, s.Info);
   const size_t rowBytes = png_get_rowbytes(s.Png, s.Info);
-  std::vector<png_bytep> rows(spec.Height);
-  std::vector<uint8_t> samples = spec.Samples;
-  samples.resize(rowBytes * spec.Height);
-  for (uint32_t y = 0; y < spec.Height; ++y) rows[y] = samples.data() + y * rowBytes;
+  std::vector<png_bytep> rows(recipe.Height);
+  std::vector<uint8_t> samples = recipe.Samples;
+  samples.resize(rowBytes * recipe.Height);
+  for (uint32_t y = 0; y < recipe.Height; ++y) rows[y] = samples.data() + y * rowBytes;
   png_write_image(s.Png, rows.data());
   png_write_end(s.Png, nullptr);
   return true;
@@ -50,9 +50,9 @@ bool Encode(const TPngSpec& spec, std::vector<uint8_t>& out) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const TPngSpec& spec) {
+std::vector<uint8_t> EncodePng(const TPngRecipe& recipe) {
   std::vector<uint8_t> out;
-  if (!Encode(spec, out)) out.clear();
+  if (!Encode(recipe, out)) out.clear();
   return out;
 }
 

@@ -7,7 +7,7 @@
 
 namespace nocturne::test {
 
-struct TPngSpec {
+struct TPngRecipe {
   uint32_t Width = 1, Height = 1;
   int ColourType = 2;  // PNG_COLOR_TYPE_*
   int BitDepth = 8;
@@ -18,7 +18,7 @@ struct TPngSpec {
 };
 
 // The whole file as bytes.
-std::vector<uint8_t> EncodePng(const TPngSpec& spec);
+std::vector<uint8_t> EncodePng(const TPngRecipe& recipe);
 // The same file claiming another size in its header (with a correct checksum),
 // while its pixel data stays that of the small picture.
 std::vector<uint8_t> WithDeclaredSize(std::vector<uint8_t> png, uint32_t width, uint32_t height);

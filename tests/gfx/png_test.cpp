@@ -15,7 +15,7 @@ namespace nocturne {
 namespace {
 
 using test::EncodePng;
-using test::TPngSpec;
+using test::TPngRecipe;
 
 class LoadPngTest : public ::testing::Test {
  protected:
@@ -50,7 +50,7 @@ std::string ErrorOf(const std::string& path, TBitmap& bitmap) {
 TEST_F(LoadPngTest, EveryFormatArrivesAsBlueGreenRed) {
   struct TCase {
     const char* Name;
-    TPngSpec Spec;
+    TPngRecipe Recipe;
     PixelTriple First, Second;
   };
   const TCase cases[] = {
@@ -75,7 +75,7 @@ TEST_F(LoadPngTest, EveryFormatArrivesAsBlueGreenRed) {
   };
   for (const TCase& c : cases) {
     TBitmap bitmap;
-    LoadPng(Save(EncodePng(c.Spec), std::string(c.Name) + ".png"), bitmap);
+    LoadPng(Save(EncodePng(c.Recipe), std::string(c.Name) + ".png"), bitmap);
     ASSERT_EQ(bitmap.Width(), 2) << c.Name;
     ASSERT_EQ(bitmap.Height(), 1) << c.Name;
     EXPECT_EQ(bitmap.PixelFormat(), 24) << c.Name;
@@ -86,14 +86,14 @@ TEST_F(LoadPngTest, EveryFormatArrivesAsBlueGreenRed) {
 
 TEST_F(LoadPngTest, TransparencyShowsWhatTheBitmapHeld) {
   // Three pixels over grey 200: opaque black, fully transparent, half transparent black.
-  const TPngSpec rgba{3, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {0, 0, 0, 255, 9, 9, 9, 0, 0, 0, 0, 128}, {}, {}};
+  const TPngRecipe rgba{3, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {0, 0, 0, 255, 9, 9, 9, 0, 0, 0, 0, 128}, {}, {}};
   // The same through a palette with a transparency chunk.
-  const TPngSpec palette{3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 1, 2}, {0, 0, 0, 9, 9, 9, 0, 0, 0}, {255, 0, 128}};
-  for (const TPngSpec& spec : {rgba, palette}) {
+  const TPngRecipe palette{3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {0, 1, 2}, {0, 0, 0, 9, 9, 9, 0, 0, 0}, {255, 0, 128}};
+  for (const TPngRecipe& recipe : {rgba, palette}) {
     TBitmap bitmap;
     bitmap.SetSize(5, 2);
     FillBitmap(bitmap, RGBColor(200, 200, 200));
-    LoadPng(Save(EncodePng(spec)), bitmap);
+    LoadPng(Save(EncodePng(recipe)), bitmap);
     ASSERT_EQ(bitmap.Width(), 3);
     ASSERT_EQ(bitmap.Height(), 1);
     EXPECT_EQ(At(bitmap, 0, 0), MakeTriple(0, 0, 0));

@@ -42,10 +42,10 @@ TEST(LaunchGame, ClassicCommandLineForAnExecutableThatDoesNotAnswerTheProbe) {
 
     EXPECT_EQ(rig.LogLines, std::vector<std::string>{c.logLine});
     ASSERT_EQ(rig.Launcher.Children.size(), 1u);
-    const TProcessSpec& spec = rig.Launcher.Children[0]->Spec;
-    EXPECT_EQ(spec.Executable, rig.Options.PathEdit);
-    EXPECT_EQ(spec.Arguments, c.args);
-    EXPECT_EQ(spec.WorkingDir, rig.Cabinet.Path + "/");
+    const TChildCommand& command = rig.Launcher.Children[0]->Command;
+    EXPECT_EQ(command.Executable, rig.Options.PathEdit);
+    EXPECT_EQ(command.Arguments, c.args);
+    EXPECT_EQ(command.WorkingDir, rig.Cabinet.Path + "/");
     EXPECT_EQ(rig.Runs->PlaybackActive, c.inputFile);
   }
 }
@@ -62,7 +62,7 @@ TEST(LaunchGame, AdaptsToWhatTodaysEmulatorKnows) {
   const std::string inp = rig.Cabinet.Path + "/inp";
   const std::string roms = rig.Cabinet.Path + "/roms/";
   ASSERT_EQ(rig.Launcher.Children.size(), 1u);
-  EXPECT_EQ(rig.Launcher.Children[0]->Spec.Arguments,
+  EXPECT_EQ(rig.Launcher.Children[0]->Command.Arguments,
             (std::vector<std::string>{"pong", "-playback", "pong.inp", "-input_directory", inp,
                                       "-skip_gameinfo", "-sound", "none", "-rompath", roms, "-video",
                                       "none"}));
@@ -81,7 +81,7 @@ TEST(LaunchGame, HostileNamesAndParametersArePassedAsData) {
   rig.Options.ParameterEdit = R"(-state "a b" ; $(rm -rf x) 'it''s' -)";
   rig.Make({"we ird;$(touch y)"}).LaunchGame("we ird;$(touch y)");
   ASSERT_EQ(rig.Launcher.Children.size(), 1u);
-  EXPECT_EQ(rig.Launcher.Children[0]->Spec.Arguments,
+  EXPECT_EQ(rig.Launcher.Children[0]->Command.Arguments,
             (std::vector<std::string>{"we ird;$(touch y)", "-skip_disclaimer", "-skip_gameinfo",
                                       "-nosound", "-state", "a b", ";", "$(rm", "-rf", "x)", "its",
                                       "-"}));

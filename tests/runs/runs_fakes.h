@@ -22,7 +22,7 @@ namespace nocturne::test {
 
 // How a fake emulator behaves; shared with the launcher's record of it.
 struct TFakeChild {
-  TProcessSpec Spec;
+  TChildCommand Command;
   int Pid = 0;
   int64_t StartedAt = 0;
   std::optional<int64_t> ExitAt;     // ends by itself then
@@ -59,10 +59,10 @@ class TFakeLauncher final : public IProcessLauncher {
  public:
   explicit TFakeLauncher(TFakeEventLoop& loop) : Loop(loop) {}
 
-  std::unique_ptr<IChildProcess> Start(const TProcessSpec& spec) override {
+  std::unique_ptr<IChildProcess> Start(const TChildCommand& command) override {
     if (RefuseStart) return nullptr;
     auto child = std::make_shared<TFakeChild>();
-    child->Spec = spec;
+    child->Command = command;
     child->Pid = 100 + int(Children.size());
     child->StartedAt = Loop.Now;
     if (ExitAfterMs) child->ExitAt = Loop.Now + *ExitAfterMs;
@@ -71,8 +71,8 @@ class TFakeLauncher final : public IProcessLauncher {
     return std::make_unique<TFakeProcess>(Loop, child);
   }
 
-  std::optional<std::string> RunForOutput(const TProcessSpec& spec, int64_t) override {
-    Probes.push_back(spec);
+  std::optional<std::string> RunForOutput(const TChildCommand& command, int64_t) override {
+    Probes.push_back(command);
     return Usage;
   }
 
@@ -85,7 +85,7 @@ class TFakeLauncher final : public IProcessLauncher {
 
   TFakeEventLoop& Loop;
   std::vector<std::shared_ptr<TFakeChild>> Children;
-  std::vector<TProcessSpec> Probes;
+  std::vector<TChildCommand> Probes;
   std::optional<std::string> Usage;  // nullopt: the executable does not answer the probe
   std::optional<int64_t> ExitAfterMs;
   bool QuitsOnEscape = true;

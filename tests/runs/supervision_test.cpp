@@ -130,7 +130,7 @@ TEST(KeyTimer, RestartsUseTheCommandLineGameEveryTime) {
   rig.Start(rig.Runs->ChooseGame());
   rig.RunUntil(rig.Loop.Now + 10000);
   ASSERT_GE(rig.Launcher.Children.size(), 3u);
-  for (const auto& c : rig.Launcher.Children) EXPECT_EQ(c->Spec.Arguments.at(0), "pong");
+  for (const auto& c : rig.Launcher.Children) EXPECT_EQ(c->Command.Arguments.at(0), "pong");
 }
 
 TEST(KeyTimer, NestedTickDoesNothing) {
