@@ -124,8 +124,7 @@ __attribute__((optimize("no-tree-vectorize"))) void SaturationOnBytes(TFastDIB& 
 constexpr int32_t kLargestArithmeticAmount = 255;
 
 template <int Bytes>
-__attribute__((target_clones("avx2", "default"))) void SaturationRow(uint8_t* __restrict p, int32_t width,
-                                                                     uint16_t amount) {
+[[gnu::always_inline]] inline void SaturationRow(uint8_t* __restrict p, int32_t width, uint16_t amount) {
   for (int32_t x = 0; x < width; ++x) {
     const uint16_t b = p[x * Bytes], g = p[x * Bytes + 1], r = p[x * Bytes + 2];
     // The sum divided by 3, exact for sums of three bytes.
@@ -135,6 +134,16 @@ __attribute__((target_clones("avx2", "default"))) void SaturationRow(uint8_t* __
     p[x * Bytes + 1] = uint8_t(std::min<uint16_t>(uint16_t(uint16_t(uint16_t((g + 1) * amount) >> 8) + grey), 255));
     p[x * Bytes + 2] = uint8_t(std::min<uint16_t>(uint16_t(uint16_t(uint16_t((r + 1) * amount) >> 8) + grey), 255));
   }
+}
+
+// One clone per pixel size: clang does not multiversion templates.
+__attribute__((target_clones("avx2", "default"))) void SaturationRow24(uint8_t* __restrict p, int32_t width,
+                                                                       uint16_t amount) {
+  SaturationRow<3>(p, width, amount);
+}
+__attribute__((target_clones("avx2", "default"))) void SaturationRow32(uint8_t* __restrict p, int32_t width,
+                                                                       uint16_t amount) {
+  SaturationRow<4>(p, width, amount);
 }
 
 }  // namespace
@@ -213,8 +222,8 @@ void Saturation(TFastDIB& dib, int32_t amount) {
     case 32:
       if (amount >= 0 && amount <= kLargestArithmeticAmount) {
         for (int32_t y = 0; y < dib.RowCount(); ++y)
-          dib.BitCount() == 24 ? SaturationRow<3>(dib.Rows()[y], dib.Width(), uint16_t(amount))
-                               : SaturationRow<4>(dib.Rows()[y], dib.Width(), uint16_t(amount));
+          dib.BitCount() == 24 ? SaturationRow24(dib.Rows()[y], dib.Width(), uint16_t(amount))
+                               : SaturationRow32(dib.Rows()[y], dib.Width(), uint16_t(amount));
       } else if (dib.BitCount() == 24) {
         SaturationOnBytes<3>(dib, t);
       } else {

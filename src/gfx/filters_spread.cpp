@@ -25,10 +25,12 @@ struct TAverage {
 // Weights and divisor known at compile time, so the row kernel vectorises.
 // The weighted sums of the fixed uses stay within 16 bits, which lets it work
 // on 16-bit lanes (the baseline instruction set has no 32-bit vector multiply).
+constexpr int AbsWeight(int w) { return w < 0 ? -w : w; }  // std::abs is not constexpr everywhere
+
 template <int W1, int W2, int W3, int W4, int W0>
 struct TFixedConvolve {
   static constexpr int Sum = W1 + W2 + W3 + W4 + W0 == 0 ? 1 : W1 + W2 + W3 + W4 + W0;
-  static_assert((std::abs(W0) + std::abs(W1) + std::abs(W2) + std::abs(W3) + std::abs(W4)) * 255 < 32768);
+  static_assert((AbsWeight(W0) + AbsWeight(W1) + AbsWeight(W2) + AbsWeight(W3) + AbsWeight(W4)) * 255 < 32768);
   int32_t operator()(int32_t tl, int32_t tr, int32_t bl, int32_t br, int32_t c) const {
     const auto n = int16_t(int16_t(W0 * c) + int16_t(W1 * tl) + int16_t(W2 * tr) + int16_t(W3 * bl) + int16_t(W4 * br));
     const auto q = int16_t(n / int16_t(Sum));

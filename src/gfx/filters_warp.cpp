@@ -84,9 +84,8 @@ constexpr double kMargin = 1e-6;
 // near ones and any pixel whose result they might not decide is left for the
 // caller, its column added to `undecided`; otherwise the points are exact.
 template <bool Guarded>
-__attribute__((target_clones("avx2", "default"))) void SampleRow(const TFastDIB& source, const double* xs,
-                                                                 const double* ys, int32_t count, PixelTriple* out,
-                                                                 std::vector<int32_t>& undecided) {
+[[gnu::always_inline]] inline void SampleRow(const TFastDIB& source, const double* xs, const double* ys,
+                                             int32_t count, PixelTriple* out, std::vector<int32_t>& undecided) {
   const int64_t w = source.Width(), h = source.RowCount();
   const uint8_t* const* rows = source.Rows();
   for (int32_t i = 0; i < count; ++i) {
@@ -153,6 +152,18 @@ __attribute__((target_clones("avx2", "default"))) void SampleRow(const TFastDIB&
     }
     out[i] = {uint8_t(rounded[0]), uint8_t(rounded[1]), uint8_t(rounded[2])};
   }
+}
+
+// One clone per kind: clang does not multiversion templates.
+__attribute__((target_clones("avx2", "default"))) void SampleRowGuarded(
+    const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+    std::vector<int32_t>& undecided) {
+  SampleRow<true>(source, xs, ys, count, out, undecided);
+}
+__attribute__((target_clones("avx2", "default"))) void SampleRowExact(
+    const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+    std::vector<int32_t>& undecided) {
+  SampleRow<false>(source, xs, ys, count, out, undecided);
 }
 
 bool Usable(const TFastDIB& source, const TFastDIB& destination) {
@@ -260,7 +271,7 @@ void Twist(const TFastDIB& source, TFastDIB& destination, double amount) {
       }
       PixelTriple* out = destination.Row24(row);
       undecided.clear();
-      SampleRow<true>(source, xs.data(), ys.data(), width, out, undecided);
+      SampleRowGuarded(source, xs.data(), ys.data(), width, out, undecided);
       for (const int32_t x : undecided) out[x] = plain(x, row);
     }
   }
@@ -283,7 +294,7 @@ void FishEye(const TFastDIB& source, TFastDIB& destination, double amount) {
       xs[size_t(x)] = r == 0 ? cx : dx * bent / r + cx;
       ys[size_t(x)] = r == 0 ? cy : dy * bent / r + cy;
     }
-    SampleRow<false>(source, xs.data(), ys.data(), width, destination.Row24(y), none);
+    SampleRowExact(source, xs.data(), ys.data(), width, destination.Row24(y), none);
   }
 }
 
