@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gfx/filters.h"
+#include "gfx/warp_gather.h"
 
 namespace nocturne {
 
@@ -77,8 +78,7 @@ class TWarpSampler {
 
 using TQuad = double __attribute__((vector_size(32)));
 
-// Points within this of a rounding edge, in pixels or in channel steps, take the plain way.
-constexpr double kMargin = 1e-6;
+using warp::kMargin;
 
 // One destination row from its sample points. With Guarded, the points are
 // near ones and any pixel whose result they might not decide is left for the
@@ -166,6 +166,15 @@ __attribute__((target_clones("avx2", "default"))) void SampleRowExact(
   SampleRow<false>(source, xs, ys, count, out, undecided);
 }
 
+// Near points: four at a time on gathered loads, the rest one at a time.
+void SampleNear(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+                std::vector<int32_t>& undecided) {
+  const int32_t done = warp::SampleQuads(source, xs, ys, count, out, undecided);
+  const size_t before = undecided.size();
+  SampleRowGuarded(source, xs + done, ys + done, count - done, out + done, undecided);
+  for (size_t k = before; k < undecided.size(); ++k) undecided[k] += done;
+}
+
 bool Usable(const TFastDIB& source, const TFastDIB& destination) {
   return &source != &destination && source.BitCount() == 24 && destination.BitCount() == 24 &&
          source.Width() > 0 && source.RowCount() > 0;
@@ -244,36 +253,53 @@ void Twist(const TFastDIB& source, TFastDIB& destination, double amount) {
     return;
   }
   // Columns x and width - 1 - x, and rows y and height - 1 - y, lie at the
-  // same distance from the centre and share their sines and cosines.
-  const int32_t half = (width + 1) / 2;
-  std::vector<double> sines(size_t(half) + 1), cosines(size_t(half) + 1), xs(static_cast<size_t>(width)), ys(static_cast<size_t>(width));
+  // same distance from the centre and share their sines and cosines. A band
+  // of rows keeps its table while it and its mirror band are sampled in
+  // tiles, so each tile reads a small patch of the source however far the
+  // swirl turns it.
+  constexpr int32_t kBand = 16, kTile = 256;
+  const int32_t half = (width + 1) / 2, topRows = (height + 1) / 2;
+  std::vector<double> sines(size_t(kBand) * size_t(half)), cosines(size_t(kBand) * size_t(half));
+  std::vector<double> xs(kTile), ys(kTile);
   std::vector<int32_t> undecided;
-  for (int32_t y = 0; y < (height + 1) / 2; ++y) {
-    const double fy = y - cy;
-    SwirlRow(cx, fy, turn, half, sines.data(), cosines.data());
-    // Column 0 lies farthest from the centre: when its angle is small enough, all are.
-    if (!(std::fabs(std::sqrt(cx * cx + fy * fy) * turn) < kPolynomialAngle))
-      for (int32_t x = 0; x < half; ++x) {
-        const double fx = x - cx;
-        const double angle = std::sqrt(fx * fx + fy * fy) * turn;
-        if (!(std::fabs(angle) < kPolynomialAngle))
-          sines[size_t(x)] = std::sin(angle), cosines[size_t(x)] = std::cos(angle);
-      }
-    const int32_t pair[2] = {y, height - 1 - y};
-    for (int32_t n = 0; n < (pair[0] == pair[1] ? 1 : 2); ++n) {
-      const int32_t row = pair[n];
-      const double rowFy = row - cy;
-      for (int32_t x = 0; x < width; ++x) {
-        const size_t k = size_t(x < half ? x : width - 1 - x);
-        const double fx = x - cx;
-        xs[size_t(x)] = cx + fx * sines[k] - rowFy * cosines[k];
-        ys[size_t(x)] = cy + rowFy * sines[k] + fx * cosines[k];
-      }
-      PixelTriple* out = destination.Row24(row);
-      undecided.clear();
-      SampleRowGuarded(source, xs.data(), ys.data(), width, out, undecided);
-      for (const int32_t x : undecided) out[x] = plain(x, row);
+  for (int32_t y0 = 0; y0 < topRows; y0 += kBand) {
+    const int32_t rows = std::min(kBand, topRows - y0);
+    for (int32_t b = 0; b < rows; ++b) {
+      const double fy = y0 + b - cy;
+      double* rowSines = sines.data() + size_t(b) * size_t(half);
+      double* rowCosines = cosines.data() + size_t(b) * size_t(half);
+      SwirlRow(cx, fy, turn, half, rowSines, rowCosines);
+      // Column 0 lies farthest from the centre: when its angle is small enough, all are.
+      if (!(std::fabs(std::sqrt(cx * cx + fy * fy) * turn) < kPolynomialAngle))
+        for (int32_t x = 0; x < half; ++x) {
+          const double fx = x - cx;
+          const double angle = std::sqrt(fx * fx + fy * fy) * turn;
+          if (!(std::fabs(angle) < kPolynomialAngle)) rowSines[x] = std::sin(angle), rowCosines[x] = std::cos(angle);
+        }
     }
+    for (const bool mirrored : {false, true})
+      for (int32_t x0 = 0; x0 < width; x0 += kTile) {
+        const int32_t count = std::min(kTile, width - x0);
+        for (int32_t b = 0; b < rows; ++b) {
+          const int32_t row = mirrored ? height - 1 - (y0 + b) : y0 + b;
+          // The middle row of an odd height is its own mirror.
+          if (mirrored && row == y0 + b) continue;
+          const double* rowSines = sines.data() + size_t(b) * size_t(half);
+          const double* rowCosines = cosines.data() + size_t(b) * size_t(half);
+          const double rowFy = row - cy;
+          for (int32_t n = 0; n < count; ++n) {
+            const int32_t x = x0 + n;
+            const size_t k = size_t(x < half ? x : width - 1 - x);
+            const double fx = x - cx;
+            xs[size_t(n)] = cx + fx * rowSines[k] - rowFy * rowCosines[k];
+            ys[size_t(n)] = cy + rowFy * rowSines[k] + fx * rowCosines[k];
+          }
+          PixelTriple* out = destination.Row24(row) + x0;
+          undecided.clear();
+          SampleNear(source, xs.data(), ys.data(), count, out, undecided);
+          for (const int32_t n : undecided) out[n] = plain(x0 + n, row);
+        }
+      }
   }
 }
 

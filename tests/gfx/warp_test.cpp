@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "gfx/filters.h"
+#include "gfx/warp_gather.h"
 #include "surface_fixture.h"
 
 namespace nocturne {
@@ -144,6 +147,44 @@ TEST(Warps, FishEyeMatchesThePlainComputation) {
         ASSERT_EQ(test::PixelBytes(fast), test::PixelBytes(plain))
             << size.Width << "x" << size.Height << " into " << to.Width << "x" << to.Height << " amount " << amount;
       }
+}
+
+// The gathered sampler works four points at a time and wraps them as whole
+// vectors: points on the wrap edges, on the surface's last pixel (no row
+// padding after it when the width is a multiple of four), near halves and
+// near zero either get the plain bytes or are left to the caller.
+TEST(Warps, GatheredSamplesMatchThePlainOneOrAreLeftToTheCaller) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const TSize sizes[] = {{1, 1}, {4, 3}, {5, 2}, {8, 1}, {3, 7}};
+  for (const TSize& size : sizes) {
+    const double w = size.Width, h = size.Height;
+    const std::vector<std::pair<double, double>> points = {
+        {0.25, 0.25},         {w - 1, h - 1},        {w - 1.2, h - 0.9},    {w - 0.7, h - 1.4},
+        {-0.3, -0.2},         {-1, -1},              {-w, -h},              {-w - 0.4, -3 * h + 0.1},
+        {w, h},               {w + 0.3, h - 0.3},    {5 * w + 0.2, 7 * h},  {-1e7 - 0.25, 9.9e7 + 0.25},
+        {0.5, 1.5},           {2.5 - 1e-9, 0.1},     {1e-9, -1e-9},         {-0.0, 0.0},
+        {nan, 1},             {1, inf},              {-inf, nan},           {1e8, 1e8},
+        {w / 3, h / 7},       {w * 0.61, -h * 0.37}, {-w * 2.2, h * 1.9},   {0.49999999, 0.50000001},
+        {w - 0.5, h - 0.5},   {w - 1.5, 0.75},       {w - 0.6, h - 0.6},   {3.3, 2.2},
+    };
+    TFastDIB source;
+    test::Noise(source, size.Width, size.Height, uint32_t(size.Width * 13 + size.Height));
+    std::vector<double> xs, ys;
+    for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
+    std::vector<PixelTriple> out(points.size());
+    std::vector<int32_t> undecided;
+    const int32_t covered = warp::SampleQuads(source, xs.data(), ys.data(), int32_t(points.size()), out.data(), undecided);
+    for (int32_t i = 0; i < covered; ++i) {
+      if (std::find(undecided.begin(), undecided.end(), i) != undecided.end()) continue;
+      const PixelTriple want = PlainSample(source, xs[size_t(i)], ys[size_t(i)]);
+      EXPECT_TRUE(out[size_t(i)].Blue == want.Blue && out[size_t(i)].Green == want.Green &&
+                  out[size_t(i)].Red == want.Red)
+          << size.Width << "x" << size.Height << " point " << xs[size_t(i)] << ", " << ys[size_t(i)];
+    }
+    // Far-off points and not-numbers are never settled here.
+    for (int32_t i = 16; i < 20 && i < covered; ++i)
+      EXPECT_NE(std::find(undecided.begin(), undecided.end(), i), undecided.end()) << "point " << i;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// The four-pixel mix of the swirl and fish-eye for many points at once, on
+// gathered loads where the processor has them.
+#include <cstdint>
+#include <vector>
+
+#include "gfx/fast_dib.h"
+
+namespace nocturne::warp {
+
+// Points within this of a rounding edge, in pixels or in channel steps, are left to the plain computation.
+constexpr double kMargin = 1e-6;
+
+// Mixes the four pixels around each point (xs[i], ys[i]) of the 24-bit source
+// into out[i] with the same double operations, in the same order, as the plain
+// computation, and returns how many leading points it covered: a multiple of
+// four, or 0 without AVX2. A point it cannot settle (far off, not a number,
+// within kMargin of a rounding edge, or touching the surface's last three
+// bytes) gets its index added to `undecided` and is left to the caller.
+int32_t SampleQuads(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+                    std::vector<int32_t>& undecided);
+
+}  // namespace nocturne::warp
