@@ -12,10 +12,7 @@
 namespace nocturne {
 namespace {
 
-void PlainSmoothRotate(const TFastDIB& source, TFastDIB& destination, double angle) {
-  const double radians = std::numbers::pi * angle / 180.0;
-  const int64_t cosine = int32_t(std::nearbyint(std::cos(radians) * 65536.0));
-  const int64_t sine = int32_t(std::nearbyint(std::sin(radians) * 65536.0));
+void PlainSmoothRotate(const TFastDIB& source, TFastDIB& destination, int64_t cosine, int64_t sine) {
   const int32_t cx = destination.Width() / 2, cy = destination.RowCount() / 2;
   const int64_t sw = source.Width(), sh = source.RowCount();
   for (int32_t j = 0; j < destination.RowCount(); ++j)
@@ -40,6 +37,13 @@ void PlainSmoothRotate(const TFastDIB& source, TFastDIB& destination, double ang
     }
 }
 
+void PlainSmoothRotate(const TFastDIB& source, TFastDIB& destination, double angle) {
+  const double radians = std::numbers::pi * angle / 180.0;
+  const int64_t cosine = int32_t(std::nearbyint(std::cos(radians) * 65536.0));
+  const int64_t sine = int32_t(std::nearbyint(std::sin(radians) * 65536.0));
+  PlainSmoothRotate(source, destination, cosine, sine);
+}
+
 TEST(Rotate, SmoothMatchesThePlainMix) {
   struct TSize {
     int32_t Width, Height;
@@ -56,6 +60,34 @@ TEST(Rotate, SmoothMatchesThePlainMix) {
       ASSERT_EQ(test::PixelBytes(fast), test::PixelBytes(plain))
           << from.Width << "x" << from.Height << " into " << to.Width << "x" << to.Height << " angle " << angle;
     }
+}
+
+// 24-bit rows go eight pixels at a time while a run's two ends have all four
+// neighbours inside, in strips of columns: wide pictures cross strip ends,
+// odd widths leave short tails, near-axis angles run along the source's last
+// row and column, and scaled steps (a cosine beyond one) skip pixels.
+TEST(Rotate, SmoothRunsOfEightMatchThePlainMix) {
+  struct TCase {
+    int32_t FromWidth, FromHeight, ToWidth, ToHeight, Cosine, Sine;
+  };
+  const TCase cases[] = {
+      {150, 97, 150, 97, 54963, 35694},   {150, 97, 150, 97, 65536, 0},      {150, 97, 150, 97, 65535, 572},
+      {150, 97, 150, 97, 0, 65536},       {150, 97, 150, 97, -65536, -1},    {97, 150, 131, 67, 46341, -46341},
+      {70, 130, 133, 67, 65536, 0},       {129, 5, 200, 9, 65536, 0},        {129, 5, 200, 9, 131072, 3},
+      {64, 64, 257, 3, 16384, 0},         {300, 41, 77, 41, -65535, 300},    {8, 2, 73, 5, 65536, 1},
+      {200, 120, 199, 121, 13, 65535},    {41, 300, 300, 41, 65536, -65536},
+  };
+  for (const TCase& c : cases) {
+    TFastDIB source, fast, plain;
+    test::Noise(source, c.FromWidth, c.FromHeight, 5);
+    test::Noise(fast, c.ToWidth, c.ToHeight, 6);
+    test::Noise(plain, c.ToWidth, c.ToHeight, 6);
+    Rotate(source, fast, c.ToWidth / 2, true, c.Cosine, c.Sine, c.ToHeight / 2);
+    PlainSmoothRotate(source, plain, c.Cosine, c.Sine);
+    ASSERT_EQ(test::PixelBytes(fast), test::PixelBytes(plain))
+        << c.FromWidth << "x" << c.FromHeight << " into " << c.ToWidth << "x" << c.ToHeight << " cosine " << c.Cosine
+        << " sine " << c.Sine;
+  }
 }
 
 }  // namespace
