@@ -2,8 +2,9 @@
 // point, from the four pixels around the nearest one.
 //
 // The points of a row are worked out together so they run on vector
-// instructions, and the four-pixel mix handles the three channels at once
-// with the same double operations in the same order as one channel at a time.
+// instructions, mirror images share what they can, and the four-pixel mix
+// (warp_gather) takes four points at a time with the same double operations
+// in the same order as the plain computation.
 // The swirl's sines and cosines come from a polynomial instead of the library;
 // a pixel whose point or channel sum lies so near a rounding edge that the
 // polynomial's tiny error could tip it is worked out again the plain way, so
@@ -80,36 +81,26 @@ using TQuad = double __attribute__((vector_size(32)));
 
 using warp::kMargin;
 
-// One destination row from its sample points. With Guarded, the points are
-// near ones and any pixel whose result they might not decide is left for the
-// caller, its column added to `undecided`; otherwise the points are exact.
-template <bool Guarded>
-[[gnu::always_inline]] inline void SampleRow(const TFastDIB& source, const double* xs, const double* ys,
-                                             int32_t count, PixelTriple* out, std::vector<int32_t>& undecided) {
+// Samples points one at a time. The points may be near ones: any pixel whose
+// result they might not decide is left for the caller, its index added to `undecided`.
+__attribute__((target_clones("avx2", "default"))) void SampleRowGuarded(
+    const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+    std::vector<int32_t>& undecided) {
   const int64_t w = source.Width(), h = source.RowCount();
   const uint8_t* const* rows = source.Rows();
   for (int32_t i = 0; i < count; ++i) {
-    double sx = xs[i], sy = ys[i];
-    if constexpr (Guarded) {
-      if (!(std::fabs(sx) < 1e8 && std::fabs(sy) < 1e8)) {
-        undecided.push_back(i);
-        continue;
-      }
-    } else {
-      if (!std::isfinite(sx)) sx = 0;
-      if (!std::isfinite(sy)) sy = 0;
-      sx = std::clamp(sx, -1e9, 1e9);
-      sy = std::clamp(sy, -1e9, 1e9);
+    const double sx = xs[i], sy = ys[i];
+    if (!(std::fabs(sx) < 1e8 && std::fabs(sy) < 1e8)) {
+      undecided.push_back(i);
+      continue;
     }
     int64_t ix = RoundToEven(sx), iy = RoundToEven(sy);
     const double fx = sx - double(ix), fy = sy - double(iy);
-    if constexpr (Guarded) {
-      // Near a half the nearest pixel may differ; near 0 the weights are taken the other way round.
-      if (std::fabs(fx) > 0.5 - kMargin || std::fabs(fy) > 0.5 - kMargin || std::fabs(sx) < kMargin ||
-          std::fabs(sy) < kMargin) {
-        undecided.push_back(i);
-        continue;
-      }
+    // Near a half the nearest pixel may differ; near 0 the weights are taken the other way round.
+    if (std::fabs(fx) > 0.5 - kMargin || std::fabs(fy) > 0.5 - kMargin || std::fabs(sx) < kMargin ||
+        std::fabs(sy) < kMargin) {
+      undecided.push_back(i);
+      continue;
     }
     double wx0, wx1, wy0, wy1;
     if (sy >= 0) {
@@ -141,29 +132,15 @@ template <bool Guarded>
     sum = sum > top ? top : sum;
     // Adding and taking away 2^52 rounds a value of 0 .. 255 half to even, as nearbyint does.
     const TQuad rounded = (sum + big) - big;
-    if constexpr (Guarded) {
-      const TQuad off = sum - rounded;
-      const TQuad edge = {0.5 - kMargin, 0.5 - kMargin, 0.5 - kMargin, 0.5 - kMargin};
-      const auto near = (off > edge) | (off < -edge);
-      if (near[0] | near[1] | near[2]) {
-        undecided.push_back(i);
-        continue;
-      }
+    const TQuad off = sum - rounded;
+    const TQuad edge = {0.5 - kMargin, 0.5 - kMargin, 0.5 - kMargin, 0.5 - kMargin};
+    const auto near = (off > edge) | (off < -edge);
+    if (near[0] | near[1] | near[2]) {
+      undecided.push_back(i);
+      continue;
     }
     out[i] = {uint8_t(rounded[0]), uint8_t(rounded[1]), uint8_t(rounded[2])};
   }
-}
-
-// One clone per kind: clang does not multiversion templates.
-__attribute__((target_clones("avx2", "default"))) void SampleRowGuarded(
-    const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
-    std::vector<int32_t>& undecided) {
-  SampleRow<true>(source, xs, ys, count, out, undecided);
-}
-__attribute__((target_clones("avx2", "default"))) void SampleRowExact(
-    const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
-    std::vector<int32_t>& undecided) {
-  SampleRow<false>(source, xs, ys, count, out, undecided);
 }
 
 // Near points: four at a time on gathered loads, the rest one at a time.
@@ -219,6 +196,20 @@ __attribute__((target_clones("avx2", "default"))) void SwirlRow(double cx, doubl
     const double sine = (quarter & 1) ? c : s, cosine = (quarter & 1) ? s : c;
     sines[x] = (quarter & 2) ? -sine : sine;
     cosines[x] = ((quarter + 1) & 2) ? -cosine : cosine;
+  }
+}
+
+// The offsets from the centre of the fish-eye's points for columns from .. to - 1
+// of a row, as the plain computation gives them: 0 at the centre itself.
+__attribute__((target_clones("avx2", "default"))) void FishEyeOffsets(double cx, double dy, double radius,
+                                                                      int32_t from, int32_t to, double* across,
+                                                                      double* down) {
+  for (int32_t x = from; x < to; ++x) {
+    const double dx = x - cx;
+    const double r = std::sqrt(dx * dx + dy * dy);
+    const double bent = (1 / (1 - r / radius) - 1) * (radius / 2);
+    across[x] = r == 0 ? 0 : dx * bent / r;
+    down[x] = r == 0 ? 0 : dy * bent / r;
   }
 }
 
@@ -305,22 +296,40 @@ void Twist(const TFastDIB& source, TFastDIB& destination, double amount) {
 
 void FishEye(const TFastDIB& source, TFastDIB& destination, double amount) {
   if (!Usable(source, destination)) return;
-  const double cx = source.Width() / 2.0, cy = source.RowCount() / 2.0;
+  const TWarpSampler sampler(source);
+  const int32_t sw = source.Width(), sh = source.RowCount();
+  const double cx = sw / 2.0, cy = sh / 2.0;
   const double radius = destination.Width() * amount;
-  const int32_t width = destination.Width();
+  const int32_t width = destination.Width(), height = destination.RowCount();
+  // Column sw - x lies as far left of the centre as x lies right of it, and row sh - y
+  // as far above as y below: their offsets are the same numbers with the sign turned.
+  const int32_t mirrorFrom = std::min(width, sw / 2 + 1), mirrorTo = std::min(width, sw + 1);
+  std::vector<double> across(static_cast<size_t>(width)), down(static_cast<size_t>(width));
   std::vector<double> xs(static_cast<size_t>(width)), ys(static_cast<size_t>(width));
-  std::vector<int32_t> none;
-  for (int32_t y = 0; y < destination.RowCount(); ++y) {
-    const double dy = y - cy;
+  std::vector<int32_t> undecided;
+  auto sampleRow = [&](int32_t y, double sign) {
     for (int32_t x = 0; x < width; ++x) {
-      const double dx = x - cx;
-      const double r = std::sqrt(dx * dx + dy * dy);
-      const double bent = (1 / (1 - r / radius) - 1) * (radius / 2);
-      // At the centre the point is the centre itself.
-      xs[size_t(x)] = r == 0 ? cx : dx * bent / r + cx;
-      ys[size_t(x)] = r == 0 ? cy : dy * bent / r + cy;
+      xs[size_t(x)] = across[size_t(x)] + cx;
+      ys[size_t(x)] = sign * down[size_t(x)] + cy;
     }
-    SampleRowExact(source, xs.data(), ys.data(), width, destination.Row24(y), none);
+    PixelTriple* out = destination.Row24(y);
+    undecided.clear();
+    SampleNear(source, xs.data(), ys.data(), width, out, undecided);
+    for (const int32_t x : undecided) out[x] = sampler.At(xs[size_t(x)], ys[size_t(x)]);
+  };
+  for (int32_t y = 0; y < height; ++y) {
+    const int32_t mirror = sh - y;
+    // Done already with the row it mirrors.
+    if (mirror >= 0 && mirror < y) continue;
+    const double dy = y - cy;
+    FishEyeOffsets(cx, dy, radius, 0, mirrorFrom, across.data(), down.data());
+    for (int32_t x = mirrorFrom; x < mirrorTo; ++x) {
+      across[size_t(x)] = -across[size_t(sw - x)];
+      down[size_t(x)] = down[size_t(sw - x)];
+    }
+    FishEyeOffsets(cx, dy, radius, mirrorTo, width, across.data(), down.data());
+    sampleRow(y, 1);
+    if (mirror > y && mirror < height) sampleRow(mirror, -1);
   }
 }
 
