@@ -65,7 +65,7 @@ struct TRig {
     options.PathEdit = cabinet.Path + "/mame";
     options.LoadingCheck = false;
     options.SwitchEdit = "0";
-    TRunPorts ports{ApplicationEventLoop(), Keys, Hotkeys, Screen, Messages, Art, Launcher};
+    TRunPorts ports{ApplicationEventLoop(), Keys, Hotkeys, Screen, Messages, Art, Launcher, {}, {}, {}, {}};
     ports.Log = [](const std::string&) {};
     Runs = std::make_unique<TGameRuns>(ports, options);
     Runs->Catalogue = {"pong"};

@@ -40,7 +40,9 @@ TEST(Saturation, MatchesThePerChannelArithmetic) {
                                        PlainChannel(p.Red, sum, amount)};
           ASSERT_EQ(std::vector<uint8_t>(out, out + 3), std::vector<uint8_t>(expected, expected + 3))
               << bits << " bits, amount " << amount << " at " << x << "," << y;
-          if (bytes == 4) ASSERT_EQ(out[3], uint8_t(x));
+          if (bytes == 4) {
+            ASSERT_EQ(out[3], uint8_t(x));
+          }
         }
     }
 }

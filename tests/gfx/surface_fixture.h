@@ -13,7 +13,7 @@ namespace nocturne::test {
 using TRows = std::vector<std::string>;
 
 inline uint8_t Grey(char c) { return c == '.' ? 0 : uint8_t((c - 'a' + 1) * 10); }
-inline char Letter(uint8_t v) { return v == 0 ? '.' : (v % 10 == 0 && v <= 260) ? char('a' + v / 10 - 1) : '?'; }
+inline char Letter(uint8_t v) { return v == 0 ? '.' : (v % 10 == 0) ? char('a' + v / 10 - 1) : '?'; }
 
 // Memory row of picture row y.
 inline int32_t MemoryRow(const TFastDIB& dib, int32_t y) { return dib.Height() < 0 ? y : dib.RowCount() - 1 - y; }

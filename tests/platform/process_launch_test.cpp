@@ -149,7 +149,9 @@ TEST(ProcessLauncher, ThousandLaunchesAndKillsLeaveNoZombieAndNoDescriptor) {
   for (int i = 0; i < 200; ++i) {
     auto child = launcher.Start({"/bin/true", {}, "/"});
     ASSERT_NE(child, nullptr);
-    if (i % 2) ASSERT_TRUE(child->WaitForExit(10000));  // the rest ended unobserved
+    if (i % 2) {
+      ASSERT_TRUE(child->WaitForExit(10000));  // the rest ended unobserved
+    }
   }
   EXPECT_EQ(CountZombieChildren(), 0);
   EXPECT_EQ(CountOpenDescriptors(), fds);

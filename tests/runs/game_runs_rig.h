@@ -35,7 +35,7 @@ class TRunsRig {
 
   // Builds the runs from the options; the catalogue is pong and breakout unless given.
   TGameRuns& Make(std::vector<std::string> catalogue = {"breakout", "pong"}) {
-    TRunPorts ports{Loop, Keys, Hotkeys, Loading, Messages, Art, Launcher};
+    TRunPorts ports{Loop, Keys, Hotkeys, Loading, Messages, Art, Launcher, {}, {}, {}, {}};
     ports.Log = [this](const std::string& m) { LogLines.push_back(m); };
     ports.SetKeyTimer = [this](bool on) { TimerOn = on; };
     ports.CloseMameForm = [this] { ++MameFormClosed; };

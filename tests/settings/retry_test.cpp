@@ -28,7 +28,9 @@ TEST(RetryFor5000Ms, StopsOnSuccessOnARefusalOrAfter5000Ms) {
         clock, [&] { return ++attempts == c.succeedOnAttempt; }, [&] { return c.retryable; });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(attempts, c.attempts);
-    if (!c.result && c.retryable) EXPECT_GT(slept, kFileRetryMs);
+    if (!c.result && c.retryable) {
+      EXPECT_GT(slept, kFileRetryMs);
+    }
   }
 }
 
