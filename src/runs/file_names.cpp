@@ -39,7 +39,7 @@ std::optional<std::string> FindCaseBlind(const std::string& path) {
 }
 
 std::string ChangeExtension(const std::string& name, std::string ext) {
-  if (ext.empty() || ext[0] != '.') ext.insert(0, ".");
+  if (ext.empty() || ext[0] != '.') ext = "." + ext;
   std::string result = name;
   while (result.size() >= ext.size() &&
          SameTextIgnoringCase(result.substr(result.size() - ext.size()), ext))

@@ -1,8 +1,8 @@
 // The run log: line format, locale separators and rotation.
 #include "app/log/run_log.h"
 
+#include <cctype>
 #include <clocale>
-#include <regex>
 
 #include "settings/store_fixture.h"
 
@@ -87,7 +87,13 @@ TEST(LogStamp, SeparatorsComeFromTheLocaleFormats) {
   EXPECT_EQ(SeparatorOfFormat(nullptr, '?'), '?');
 
   std::setlocale(LC_TIME, "C");
-  EXPECT_TRUE(std::regex_match(LogStamp(), std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)"))) << LogStamp();
+  // The C locale's stamp: dd/mm/yyyy hh:mm:ss.
+  const std::string stamp = LogStamp();
+  const std::string shape = "99/99/9999 99:99:99";
+  ASSERT_EQ(stamp.size(), shape.size()) << stamp;
+  for (size_t i = 0; i < shape.size(); ++i)
+    EXPECT_TRUE(shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(stamp[i])) != 0 : stamp[i] == shape[i])
+        << stamp;
 }
 
 }  // namespace
