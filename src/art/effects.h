@@ -101,7 +101,8 @@ class TDrawEffect {
   void GrabScreenDIB(TFastDIB& surface);
   void FitPictures();
   // Rescales a surface and leaves it top-down, as every surface of the
-  // framework is, so that the memory rows of any two of them line up.
+  // framework is, so that the memory rows of any two of them line up. A
+  // surface made from an empty picture has no row order yet; this gives it one.
   static void ResizeSurface(TFastDIB& surface, int32_t width, int32_t height);
 
   TEffects& Effects;

@@ -205,6 +205,9 @@ void TFastDIB::MakeTopDown() {
 void TFastDIB::Resize(int32_t newWidth, int32_t newHeight) {
   TFastDIB copy;
   copy.CopyFrom(*this, true);
+  // The surface keeps its row order: pictures from bitmaps are top-down, and
+  // blends pair memory rows, so a resized surface must not turn bottom-up.
+  if (Height() < 0 && newHeight > 0) newHeight = -newHeight;
   if (Compression() == BI_BITFIELDS) {
     SetSizeEx(newWidth, newHeight, BitCount(), RedBits, GreenBits, BlueBits);
   } else {

@@ -196,6 +196,16 @@ TEST(FastDib, ResizeStretchesThePicture) {
   EXPECT_EQ(test::Picture(dib), (test::TRows{"aabb", "ccdd"}));
 }
 
+TEST(FastDib, ResizeKeepsATopDownSurfaceTopDown) {
+  TFastDIB dib;
+  dib.SetSize(2, -2, 24);
+  dib.Row24(0)[0] = MakeTriple(10, 0, 0);  // memory row 0 is the top line
+  dib.Resize(4, 4);
+  EXPECT_EQ(dib.Height(), -4);
+  EXPECT_EQ(dib.Row24(0)[0], MakeTriple(10, 0, 0));
+  EXPECT_EQ(dib.Row24(1)[1], MakeTriple(10, 0, 0));
+}
+
 TEST(FastDib, BadSizesAreRefused) {
   TFastDIB dib;
   EXPECT_THROW(dib.SetSize(-1, 2, 24), std::invalid_argument);
