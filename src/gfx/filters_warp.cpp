@@ -9,11 +9,12 @@
 // a pixel whose point or channel sum lies so near a rounding edge that the
 // polynomial's tiny error could tip it is worked out again the plain way, so
 // every byte is the one the plain computation gives.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 #include <vector>
 
 #include "gfx/filters.h"
@@ -143,14 +144,45 @@ __attribute__((target_clones("avx2", "default"))) void SampleRowGuarded(
   }
 }
 
-// Near points: four at a time on gathered loads, the rest one at a time.
-void SampleNear(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
-                std::vector<int32_t>& undecided) {
-  const int32_t done = warp::SampleQuads(source, xs, ys, count, out, undecided);
-  const size_t before = undecided.size();
-  SampleRowGuarded(source, xs + done, ys + done, count - done, out + done, undecided);
-  for (size_t k = before; k < undecided.size(); ++k) undecided[k] += done;
-}
+// Near points: eight at a time in single precision where that settles them;
+// the rest, and those it leaves, with double mixes. Points neither settles are
+// added to `undecided` for the plain computation.
+class TNearSampler {
+ public:
+  explicit TNearSampler(const TFastDIB& source) : Source(source) {}
+
+  void Sample(const double* xs, const double* ys, int32_t count, PixelTriple* out, std::vector<int32_t>& undecided) {
+    Retry.clear();
+    const int32_t done = warp::SampleOctets(Source, xs, ys, count, out, Retry);
+    for (int32_t i = done; i < count; ++i) Retry.push_back(i);
+    const size_t n = Retry.size();
+    if (n == 0) return;
+    RetryXs.resize(n), RetryYs.resize(n), RetryOut.resize(n);
+    for (size_t k = 0; k < n; ++k) RetryXs[k] = xs[size_t(Retry[k])], RetryYs[k] = ys[size_t(Retry[k])];
+    Left.clear();
+    const int32_t quads = warp::SampleQuads(Source, RetryXs.data(), RetryYs.data(), int32_t(n), RetryOut.data(), Left);
+    const size_t before = Left.size();
+    SampleRowGuarded(Source, RetryXs.data() + quads, RetryYs.data() + quads, int32_t(n) - quads,
+                     RetryOut.data() + quads, Left);
+    for (size_t k = before; k < Left.size(); ++k) Left[k] += quads;
+    // Both add their indices in increasing order.
+    size_t j = 0;
+    for (size_t k = 0; k < n; ++k) {
+      if (j < Left.size() && size_t(Left[j]) == k) {
+        undecided.push_back(Retry[k]);
+        ++j;
+      } else {
+        out[size_t(Retry[k])] = RetryOut[k];
+      }
+    }
+  }
+
+ private:
+  const TFastDIB& Source;
+  std::vector<int32_t> Retry, Left;
+  std::vector<double> RetryXs, RetryYs;
+  std::vector<PixelTriple> RetryOut;
+};
 
 bool Usable(const TFastDIB& source, const TFastDIB& destination) {
   return &source != &destination && source.BitCount() == 24 && destination.BitCount() == 24 &&
@@ -166,12 +198,11 @@ constexpr double kHalfPi3 = 2.02226624871116645580e-21;
 // Angles up to this many radians take the polynomial; larger ones the library.
 constexpr double kPolynomialAngle = 1e5;
 
-// Sine and cosine of r * turn for the columns 0 .. count - 1 of a row, r
+// Sine and cosine of r * turn for the columns from .. count - 1 of a row, r
 // being the distance of (x - cx, fy) from the centre, within a few units in
 // the last place of the library's values.
-__attribute__((target_clones("avx2", "default"))) void SwirlRow(double cx, double fy, double turn, int32_t count,
-                                                                double* sines, double* cosines) {
-  for (int32_t x = 0; x < count; ++x) {
+void SwirlRowPlain(double cx, double fy, double turn, int32_t from, int32_t count, double* sines, double* cosines) {
+  for (int32_t x = from; x < count; ++x) {
     const double fx = x - cx;
     const double whole = std::sqrt(fx * fx + fy * fy) * turn;
     // Larger angles are put right by the caller; this keeps the conversions below defined.
@@ -196,6 +227,76 @@ __attribute__((target_clones("avx2", "default"))) void SwirlRow(double cx, doubl
     const double sine = (quarter & 1) ? c : s, cosine = (quarter & 1) ? s : c;
     sines[x] = (quarter & 2) ? -sine : sine;
     cosines[x] = ((quarter + 1) & 2) ? -cosine : cosine;
+  }
+}
+
+// c[0] + z * (c[1] + z * (... + z * c[5])), without fused multiply-adds.
+__attribute__((target("avx2"))) inline __m256d Polynomial(__m256d z, const double (&c)[6]) {
+  __m256d v = _mm256_set1_pd(c[5]);
+  for (int i = 4; i >= 0; --i) v = _mm256_add_pd(_mm256_set1_pd(c[i]), _mm256_mul_pd(z, v));
+  return v;
+}
+
+constexpr double kSineCoefficients[6] = {-1.66666666666666324348e-01, 8.33333333332248946124e-03,
+                                         -1.98412698298579493134e-04, 2.75573137070700676789e-06,
+                                         -2.50507602534068634195e-08, 1.58969099521155010221e-10};
+constexpr double kCosineCoefficients[6] = {4.16666666666666019037e-02,  -1.38888888888741095749e-03,
+                                           2.48015872894767294178e-05,  -2.75573143513906633035e-07,
+                                           2.08757232129817482790e-09, -1.13596475577881948265e-11};
+
+// The same operations in the same order, four columns at a time (no fused
+// multiply-add, so the values are those of the plain loop).
+__attribute__((target("avx2"))) void SwirlRowAvx2(double cx, double fy, double turn, int32_t count, double* sines,
+                                                  double* cosines) {
+  const __m256d sign = _mm256_set1_pd(-0.0), shifter = _mm256_set1_pd(0x1.8p52);
+  const __m256d fy2 = _mm256_set1_pd(fy * fy), turns = _mm256_set1_pd(turn), limit = _mm256_set1_pd(kPolynomialAngle);
+  const int32_t quads = count & ~3;
+  for (int32_t x = 0; x < quads; x += 4) {
+    const __m256d fx = _mm256_sub_pd(_mm256_setr_pd(x, x + 1, x + 2, x + 3), _mm256_set1_pd(cx));
+    const __m256d whole = _mm256_mul_pd(_mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(fx, fx), fy2)), turns);
+    const __m256d angle = _mm256_and_pd(whole, _mm256_cmp_pd(_mm256_andnot_pd(sign, whole), limit, _CMP_LT_OQ));
+    const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(angle, _mm256_set1_pd(kTwoOverPi)), shifter);
+    const __m256d k = _mm256_sub_pd(shifted, shifter);
+    __m256d y = _mm256_sub_pd(angle, _mm256_mul_pd(k, _mm256_set1_pd(kHalfPi1)));
+    y = _mm256_sub_pd(y, _mm256_mul_pd(k, _mm256_set1_pd(kHalfPi2)));
+    y = _mm256_sub_pd(y, _mm256_mul_pd(k, _mm256_set1_pd(kHalfPi3)));
+    const __m256d z = _mm256_mul_pd(y, y);
+    const __m256d sp = Polynomial(z, kSineCoefficients);
+    const __m256d s = _mm256_add_pd(y, _mm256_mul_pd(_mm256_mul_pd(y, z), sp));
+    const __m256d cp = Polynomial(z, kCosineCoefficients);
+    const __m256d c = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1), _mm256_mul_pd(_mm256_set1_pd(0.5), z)),
+                                    _mm256_mul_pd(_mm256_mul_pd(z, z), cp));
+    // The quarter turns are the low bits of the shifted value.
+    const __m256i quarter = _mm256_castpd_si256(shifted);
+    const __m256d odd = _mm256_castsi256_pd(
+        _mm256_cmpeq_epi64(_mm256_and_si256(quarter, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(1)));
+    const __m256d sine = _mm256_blendv_pd(s, c, odd), cosine = _mm256_blendv_pd(c, s, odd);
+    const __m256i two = _mm256_set1_epi64x(2);
+    const __m256d sineSign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(quarter, two), 62));
+    const __m256d cosineSign = _mm256_castsi256_pd(
+        _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(quarter, _mm256_set1_epi64x(1)), two), 62));
+    _mm256_storeu_pd(sines + x, _mm256_xor_pd(sine, sineSign));
+    _mm256_storeu_pd(cosines + x, _mm256_xor_pd(cosine, cosineSign));
+  }
+  SwirlRowPlain(cx, fy, turn, quads, count, sines, cosines);
+}
+
+void SwirlRow(double cx, double fy, double turn, int32_t count, double* sines, double* cosines) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    SwirlRowAvx2(cx, fy, turn, count, sines, cosines);
+  else
+    SwirlRowPlain(cx, fy, turn, 0, count, sines, cosines);
+}
+
+// The swirl's sample points of a row from its sines and cosines.
+__attribute__((target_clones("avx2", "default"))) void TwistPoints(double cx, double cy, double fy, int32_t count,
+                                                                   const double* sines, const double* cosines,
+                                                                   double* xs, double* ys) {
+  for (int32_t x = 0; x < count; ++x) {
+    const double fx = x - cx;
+    xs[x] = cx + fx * sines[x] - fy * cosines[x];
+    ys[x] = cy + fy * sines[x] + fx * cosines[x];
   }
 }
 
@@ -244,53 +345,34 @@ void Twist(const TFastDIB& source, TFastDIB& destination, double amount) {
     return;
   }
   // Columns x and width - 1 - x, and rows y and height - 1 - y, lie at the
-  // same distance from the centre and share their sines and cosines. A band
-  // of rows keeps its table while it and its mirror band are sampled in
-  // tiles, so each tile reads a small patch of the source however far the
-  // swirl turns it.
-  constexpr int32_t kBand = 16, kTile = 256;
+  // same distance from the centre and share their sines and cosines.
   const int32_t half = (width + 1) / 2, topRows = (height + 1) / 2;
-  std::vector<double> sines(size_t(kBand) * size_t(half)), cosines(size_t(kBand) * size_t(half));
-  std::vector<double> xs(kTile), ys(kTile);
+  const size_t columns = static_cast<size_t>(width);
+  std::vector<double> sines(columns), cosines(columns), xs(columns), ys(columns);
   std::vector<int32_t> undecided;
-  for (int32_t y0 = 0; y0 < topRows; y0 += kBand) {
-    const int32_t rows = std::min(kBand, topRows - y0);
-    for (int32_t b = 0; b < rows; ++b) {
-      const double fy = y0 + b - cy;
-      double* rowSines = sines.data() + size_t(b) * size_t(half);
-      double* rowCosines = cosines.data() + size_t(b) * size_t(half);
-      SwirlRow(cx, fy, turn, half, rowSines, rowCosines);
-      // Column 0 lies farthest from the centre: when its angle is small enough, all are.
-      if (!(std::fabs(std::sqrt(cx * cx + fy * fy) * turn) < kPolynomialAngle))
-        for (int32_t x = 0; x < half; ++x) {
-          const double fx = x - cx;
-          const double angle = std::sqrt(fx * fx + fy * fy) * turn;
-          if (!(std::fabs(angle) < kPolynomialAngle)) rowSines[x] = std::sin(angle), rowCosines[x] = std::cos(angle);
-        }
-    }
-    for (const bool mirrored : {false, true})
-      for (int32_t x0 = 0; x0 < width; x0 += kTile) {
-        const int32_t count = std::min(kTile, width - x0);
-        for (int32_t b = 0; b < rows; ++b) {
-          const int32_t row = mirrored ? height - 1 - (y0 + b) : y0 + b;
-          // The middle row of an odd height is its own mirror.
-          if (mirrored && row == y0 + b) continue;
-          const double* rowSines = sines.data() + size_t(b) * size_t(half);
-          const double* rowCosines = cosines.data() + size_t(b) * size_t(half);
-          const double rowFy = row - cy;
-          for (int32_t n = 0; n < count; ++n) {
-            const int32_t x = x0 + n;
-            const size_t k = size_t(x < half ? x : width - 1 - x);
-            const double fx = x - cx;
-            xs[size_t(n)] = cx + fx * rowSines[k] - rowFy * rowCosines[k];
-            ys[size_t(n)] = cy + rowFy * rowSines[k] + fx * rowCosines[k];
-          }
-          PixelTriple* out = destination.Row24(row) + x0;
-          undecided.clear();
-          SampleNear(source, xs.data(), ys.data(), count, out, undecided);
-          for (const int32_t n : undecided) out[n] = plain(x0 + n, row);
-        }
+  TNearSampler near(source);
+  for (int32_t y = 0; y < topRows; ++y) {
+    const double fy = y - cy;
+    SwirlRow(cx, fy, turn, half, sines.data(), cosines.data());
+    // Column 0 lies farthest from the centre: when its angle is small enough, all are.
+    if (!(std::fabs(std::sqrt(cx * cx + fy * fy) * turn) < kPolynomialAngle))
+      for (int32_t x = 0; x < half; ++x) {
+        const double fx = x - cx;
+        const double angle = std::sqrt(fx * fx + fy * fy) * turn;
+        if (!(std::fabs(angle) < kPolynomialAngle))
+          sines[size_t(x)] = std::sin(angle), cosines[size_t(x)] = std::cos(angle);
       }
+    std::reverse_copy(sines.begin(), sines.begin() + (width - half), sines.begin() + half);
+    std::reverse_copy(cosines.begin(), cosines.begin() + (width - half), cosines.begin() + half);
+    // The middle row of an odd height is its own mirror.
+    const int32_t rows[] = {y, height - 1 - y};
+    for (const int32_t row : std::span(rows, rows[1] == y ? 1 : 2)) {
+      TwistPoints(cx, cy, row - cy, width, sines.data(), cosines.data(), xs.data(), ys.data());
+      PixelTriple* out = destination.Row24(row);
+      undecided.clear();
+      near.Sample(xs.data(), ys.data(), width, out, undecided);
+      for (const int32_t x : undecided) out[x] = plain(x, row);
+    }
   }
 }
 
@@ -307,6 +389,7 @@ void FishEye(const TFastDIB& source, TFastDIB& destination, double amount) {
   std::vector<double> across(static_cast<size_t>(width)), down(static_cast<size_t>(width));
   std::vector<double> xs(static_cast<size_t>(width)), ys(static_cast<size_t>(width));
   std::vector<int32_t> undecided;
+  TNearSampler near(source);
   auto sampleRow = [&](int32_t y, double sign) {
     for (int32_t x = 0; x < width; ++x) {
       xs[size_t(x)] = across[size_t(x)] + cx;
@@ -314,7 +397,7 @@ void FishEye(const TFastDIB& source, TFastDIB& destination, double amount) {
     }
     PixelTriple* out = destination.Row24(y);
     undecided.clear();
-    SampleNear(source, xs.data(), ys.data(), width, out, undecided);
+    near.Sample(xs.data(), ys.data(), width, out, undecided);
     for (const int32_t x : undecided) out[x] = sampler.At(xs[size_t(x)], ys[size_t(x)]);
   };
   for (int32_t y = 0; y < height; ++y) {

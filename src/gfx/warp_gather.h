@@ -20,4 +20,13 @@ constexpr double kMargin = 1e-6;
 int32_t SampleQuads(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                     std::vector<int32_t>& undecided);
 
+// Channel sums within this of a rounding edge are left undecided by the single-precision mix.
+constexpr float kFloatMargin = 0x1p-11f;
+
+// As SampleQuads, eight points at a time, the mix in single precision (needs
+// AVX2 and FMA, else covers nothing): more points are left undecided, and
+// points 2^22 or more away on either axis always are.
+int32_t SampleOctets(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+                     std::vector<int32_t>& undecided);
+
 }  // namespace nocturne::warp

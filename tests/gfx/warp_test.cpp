@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "gfx/filters.h"
+#include "gfx/random.h"
 #include "gfx/warp_gather.h"
 #include "surface_fixture.h"
 
@@ -22,7 +25,8 @@ int64_t PlainWrap(int64_t i, int64_t size) {
   return i;
 }
 
-PixelTriple PlainSample(const TFastDIB& source, double sx, double sy) {
+// The channel sums (blue, green, red) of the plain sample before rounding.
+std::array<double, 3> PlainSums(const TFastDIB& source, double sx, double sy) {
   const int64_t w = source.Width(), h = source.RowCount();
   if (!std::isfinite(sx)) sx = 0;
   if (!std::isfinite(sy)) sy = 0;
@@ -47,11 +51,15 @@ PixelTriple PlainSample(const TFastDIB& source, double sx, double sy) {
   const PixelTriple p00 = source.Row24(int32_t(iy))[ix], p10 = source.Row24(int32_t(iy))[x1];
   const PixelTriple p01 = source.Row24(int32_t(y1))[ix], p11 = source.Row24(int32_t(y1))[x1];
   const double w00 = wx0 * wy0, w10 = wx1 * wy0, w01 = wx0 * wy1, w11 = wx1 * wy1;
-  auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-    return uint8_t(std::clamp(std::nearbyint(a * w00 + b * w10 + c * w01 + d * w11), 0.0, 255.0));
-  };
+  auto mix = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return a * w00 + b * w10 + c * w01 + d * w11; };
   return {mix(p00.Blue, p10.Blue, p01.Blue, p11.Blue), mix(p00.Green, p10.Green, p01.Green, p11.Green),
           mix(p00.Red, p10.Red, p01.Red, p11.Red)};
+}
+
+PixelTriple PlainSample(const TFastDIB& source, double sx, double sy) {
+  const std::array<double, 3> sums = PlainSums(source, sx, sy);
+  auto round = [](double sum) { return uint8_t(std::clamp(std::nearbyint(sum), 0.0, 255.0)); };
+  return {round(sums[0]), round(sums[1]), round(sums[2])};
 }
 
 void PlainTwist(const TFastDIB& source, TFastDIB& destination, double amount) {
@@ -184,6 +192,121 @@ TEST(Warps, GatheredSamplesMatchThePlainOneOrAreLeftToTheCaller) {
     // Far-off points and not-numbers are never settled here.
     for (int32_t i = 16; i < 20 && i < covered; ++i)
       EXPECT_NE(std::find(undecided.begin(), undecided.end(), i), undecided.end()) << "point " << i;
+  }
+}
+
+bool SameTriple(const PixelTriple& a, const PixelTriple& b) {
+  return a.Blue == b.Blue && a.Green == b.Green && a.Red == b.Red;
+}
+
+// Runs the single-precision sampler over the points and checks every point it
+// settles against the plain sample; returns which points it settled.
+std::vector<bool> CheckOctets(const TFastDIB& source, const std::vector<std::pair<double, double>>& points,
+                              const std::string& what) {
+  std::vector<double> xs, ys;
+  for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
+  std::vector<PixelTriple> out(points.size());
+  std::vector<int32_t> undecided;
+  const int32_t covered = warp::SampleOctets(source, xs.data(), ys.data(), int32_t(points.size()), out.data(), undecided);
+  std::vector<bool> settled(points.size(), false);
+  for (int32_t i = 0; i < covered; ++i) settled[size_t(i)] = true;
+  for (const int32_t i : undecided) settled[size_t(i)] = false;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (settled[i]) {
+      EXPECT_TRUE(SameTriple(out[i], PlainSample(source, xs[i], ys[i])))
+          << what << ": point " << xs[i] << ", " << ys[i];
+    }
+  }
+  return settled;
+}
+
+// Channel sums a hair either side of a rounding edge: between a black and a
+// white corner the sum is 255 * t, so t = (k + 0.5) / 255 + d lands d * 255 off
+// the edge after k. Points near the halves and 0 of either axis, on the wrap
+// edges, far off and not numbers join them.
+TEST(Warps, SinglePrecisionSamplesMatchThePlainOneOrAreLeftToTheCaller) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  TFastDIB source;
+  test::Noise(source, 9, 5, 7);
+  // Column 2 black, column 3 white, on every row: the x mix alone decides the channels.
+  for (int32_t y = 0; y < 5; ++y) source.Row24(y)[2] = {0, 0, 0}, source.Row24(y)[3] = {255, 255, 255};
+  std::vector<std::pair<double, double>> points;
+  // A float fraction is off by up to 2^-24, moving the sum by up to 255 * 2^-24: about 1.5e-5.
+  std::vector<double> offsets = {0, 1e-7, -1e-7, 1e-4, -1e-4, 2e-4, -2e-4, 5e-4, -5e-4, 2e-3};
+  for (int j = 1; j <= 16; ++j) offsets.push_back(j * 1e-6), offsets.push_back(-j * 1e-6);
+  for (const int k : {0, 3, 64, 127, 128, 171, 200, 233, 254})
+    for (const double d : offsets) {
+      const double t = (k + 0.5 + d) / 255;
+      // Right of 0 the weight t goes to the right neighbour; left of 0 (wrapped) the fraction 1 + fx does.
+      points.push_back({2 + t, 1.0});
+      points.push_back({2 + t - 9, 1.0});
+      points.push_back({2 + t, 1.0 - 5 * 3});
+    }
+  const std::vector<std::pair<double, double>> edges = {
+      {0.5, 1.25},        {1.5 - 1e-7, 1.25}, {1.5 + 1e-7, 1.25}, {3.3, 2.5},         {3.3, 2.5 + 1e-6},
+      {1e-7, 1.3},        {-1e-7, 1.3},       {1.3, -0.0},        {-0.4, -0.6},       {-1, -1},
+      {-9, -5},           {8.7, 4.6},         {9, 5},             {17.2, 11.1},       {0x1p22 - 0.75, 1.25},
+      {0x1p22 + 0.25, 1.25}, {-0x1p22 + 0.25, 2.2}, {3e9, 1.5}, {nan, 1},           {1, inf},
+      {-inf, nan},        {1e300, -1e300},    {4.1, 3.2},         {6.75, 0.6},
+  };
+  points.insert(points.end(), edges.begin(), edges.end());
+  while (points.size() % 8 != 0) points.push_back({1.25, 1.25});
+  const std::vector<bool> settled = CheckOctets(source, points, "edges");
+  // Far-off points and not-numbers are never settled here.
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (!(std::fabs(points[i].first) < 0x1p22 && std::fabs(points[i].second) < 0x1p22)) {
+      EXPECT_FALSE(settled[i]) << "point " << points[i].first << ", " << points[i].second;
+    }
+  }
+}
+
+// Points whose plain channel sums lie within a few float errors of a rounding
+// edge, picked from many random ones: mixes with weights beyond 0 .. 1 and
+// large corner differences, where the single-precision error is largest.
+TEST(Warps, SinglePrecisionSamplesNearRoundingEdgesMatchThePlainOne) {
+  TFastDIB source;
+  test::Noise(source, 23, 11, 5);
+  // Stark corners make large row differences.
+  for (int32_t y = 0; y < 11; y += 2)
+    for (int32_t x = 0; x < 23; x += 3) source.Row24(y)[x] = {255, 0, 255};
+  TRandom random(99);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 400000 && points.size() < 4000; ++i) {
+    const double x = random.Random(1 << 30) / double(1 << 30) * 80 - 30;
+    const double y = random.Random(1 << 30) / double(1 << 30) * 40 - 15;
+    for (const double sum : PlainSums(source, x, y)) {
+      const double off = sum - std::floor(sum);
+      if (std::fabs(off - 0.5) < 1e-3 && sum > 0 && sum < 255) {
+        points.push_back({x, y});
+        break;
+      }
+    }
+  }
+  while (points.size() % 8 != 0) points.push_back({1.25, 1.25});
+  CheckOctets(source, points, "near edges");
+}
+
+// Random points over and around pictures of several widths, the last pixel
+// among them where no row padding follows it.
+TEST(Warps, SinglePrecisionSamplesOfRandomPointsMatchThePlainOne) {
+  const TSize sizes[] = {{1, 1}, {4, 3}, {5, 2}, {31, 17}, {64, 48}};
+  for (const TSize& size : sizes) {
+    TFastDIB source;
+    test::Noise(source, size.Width, size.Height, uint32_t(size.Width * 31 + size.Height));
+    TRandom random(uint32_t(size.Width + 1000 * size.Height));
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 4000; ++i) {
+      // Spread over three picture widths either side, with fractions at every scale.
+      const double x = (random.Random(1 << 30) / double(1 << 30) * 6 - 3) * size.Width;
+      const double y = (random.Random(1 << 30) / double(1 << 30) * 6 - 3) * size.Height;
+      points.push_back({x, y});
+    }
+    points.push_back({size.Width - 0.75, size.Height - 0.75});
+    while (points.size() % 8 != 0) points.push_back({size.Width - 1.2, size.Height - 1.1});
+    const std::vector<bool> settled =
+        CheckOctets(source, points, std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    // Ordinary points are settled by the fast path, or the checks above would prove little.
+    EXPECT_NE(std::count(settled.begin(), settled.end(), true), 0);
   }
 }
 
