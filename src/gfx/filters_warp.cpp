@@ -144,7 +144,7 @@ __attribute__((target_clones("avx2", "default"))) void SampleRowGuarded(
   }
 }
 
-// Near points: eight at a time in single precision where that settles them;
+// Near points: sixteen or eight at a time in single precision where that settles them;
 // the rest, and those it leaves, with double mixes. Points neither settles are
 // added to `undecided` for the plain computation.
 class TNearSampler {
@@ -153,7 +153,11 @@ class TNearSampler {
 
   void Sample(const double* xs, const double* ys, int32_t count, PixelTriple* out, std::vector<int32_t>& undecided) {
     Retry.clear();
-    const int32_t done = warp::SampleOctets(Source, xs, ys, count, out, Retry);
+    int32_t done = warp::SampleSixteens(Source, xs, ys, count, out, Retry);
+    const size_t fromOctets = Retry.size();
+    const int32_t octets = warp::SampleOctets(Source, xs + done, ys + done, count - done, out + done, Retry);
+    for (size_t k = fromOctets; k < Retry.size(); ++k) Retry[k] += done;
+    done += octets;
     for (int32_t i = done; i < count; ++i) Retry.push_back(i);
     const size_t n = Retry.size();
     if (n == 0) return;
@@ -165,7 +169,7 @@ class TNearSampler {
     SampleRowGuarded(Source, RetryXs.data() + quads, RetryYs.data() + quads, int32_t(n) - quads,
                      RetryOut.data() + quads, Left);
     for (size_t k = before; k < Left.size(); ++k) Left[k] += quads;
-    // Both add their indices in increasing order.
+    // Every sampler adds its indices in increasing order.
     size_t j = 0;
     for (size_t k = 0; k < n; ++k) {
       if (j < Left.size() && size_t(Left[j]) == k) {

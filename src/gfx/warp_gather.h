@@ -29,4 +29,9 @@ constexpr float kFloatMargin = 0x1p-11f;
 int32_t SampleOctets(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                      std::vector<int32_t>& undecided);
 
+// As SampleOctets, sixteen points at a time on 512-bit vectors (needs
+// AVX-512 F, DQ, BW, VL and VBMI, else covers nothing); returns a multiple of 16.
+int32_t SampleSixteens(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+                       std::vector<int32_t>& undecided);
+
 }  // namespace nocturne::warp

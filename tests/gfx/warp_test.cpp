@@ -199,22 +199,29 @@ bool SameTriple(const PixelTriple& a, const PixelTriple& b) {
   return a.Blue == b.Blue && a.Green == b.Green && a.Red == b.Red;
 }
 
-// Runs the single-precision sampler over the points and checks every point it
-// settles against the plain sample; returns which points it settled.
+// Runs both single-precision samplers (eight and sixteen points at a time)
+// over the points and checks every point they settle against the plain
+// sample; returns which points both settled.
 std::vector<bool> CheckOctets(const TFastDIB& source, const std::vector<std::pair<double, double>>& points,
                               const std::string& what) {
+  using TSampler = int32_t (*)(const TFastDIB&, const double*, const double*, int32_t, PixelTriple*,
+                               std::vector<int32_t>&);
   std::vector<double> xs, ys;
   for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
-  std::vector<PixelTriple> out(points.size());
-  std::vector<int32_t> undecided;
-  const int32_t covered = warp::SampleOctets(source, xs.data(), ys.data(), int32_t(points.size()), out.data(), undecided);
-  std::vector<bool> settled(points.size(), false);
-  for (int32_t i = 0; i < covered; ++i) settled[size_t(i)] = true;
-  for (const int32_t i : undecided) settled[size_t(i)] = false;
-  for (size_t i = 0; i < points.size(); ++i) {
-    if (settled[i]) {
-      EXPECT_TRUE(SameTriple(out[i], PlainSample(source, xs[i], ys[i])))
-          << what << ": point " << xs[i] << ", " << ys[i];
+  std::vector<bool> settled(points.size(), true);
+  for (const TSampler sampler : {&warp::SampleOctets, &warp::SampleSixteens}) {
+    std::vector<PixelTriple> out(points.size());
+    std::vector<int32_t> undecided;
+    const int32_t covered = sampler(source, xs.data(), ys.data(), int32_t(points.size()), out.data(), undecided);
+    std::vector<bool> mine(points.size(), false);
+    for (int32_t i = 0; i < covered; ++i) mine[size_t(i)] = true;
+    for (const int32_t i : undecided) mine[size_t(i)] = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (mine[i]) {
+        EXPECT_TRUE(SameTriple(out[i], PlainSample(source, xs[i], ys[i])))
+            << what << ": point " << xs[i] << ", " << ys[i] << (sampler == &warp::SampleOctets ? " (8)" : " (16)");
+      }
+      settled[i] = settled[i] && mine[i];
     }
   }
   return settled;
@@ -250,7 +257,7 @@ TEST(Warps, SinglePrecisionSamplesMatchThePlainOneOrAreLeftToTheCaller) {
       {-inf, nan},        {1e300, -1e300},    {4.1, 3.2},         {6.75, 0.6},
   };
   points.insert(points.end(), edges.begin(), edges.end());
-  while (points.size() % 8 != 0) points.push_back({1.25, 1.25});
+  while (points.size() % 16 != 0) points.push_back({1.25, 1.25});
   const std::vector<bool> settled = CheckOctets(source, points, "edges");
   // Far-off points and not-numbers are never settled here.
   for (size_t i = 0; i < points.size(); ++i) {
@@ -282,7 +289,7 @@ TEST(Warps, SinglePrecisionSamplesNearRoundingEdgesMatchThePlainOne) {
       }
     }
   }
-  while (points.size() % 8 != 0) points.push_back({1.25, 1.25});
+  while (points.size() % 16 != 0) points.push_back({1.25, 1.25});
   CheckOctets(source, points, "near edges");
 }
 
@@ -302,7 +309,7 @@ TEST(Warps, SinglePrecisionSamplesOfRandomPointsMatchThePlainOne) {
       points.push_back({x, y});
     }
     points.push_back({size.Width - 0.75, size.Height - 0.75});
-    while (points.size() % 8 != 0) points.push_back({size.Width - 1.2, size.Height - 1.1});
+    while (points.size() % 16 != 0) points.push_back({size.Width - 1.2, size.Height - 1.1});
     const std::vector<bool> settled =
         CheckOctets(source, points, std::to_string(size.Width) + "x" + std::to_string(size.Height));
     // Ordinary points are settled by the fast path, or the checks above would prove little.

@@ -1,0 +1,189 @@
+// Sixteen points per step on 512-bit vectors: the single-precision mix of
+// warp_octets.cpp (same operations, so the same error bound and margins), with
+// the fraction taken by one reduction, the tests kept in mask registers and
+// the bytes put in order by one permutation.
+// GCC 12 takes the undefined registers its 512-bit intrinsics start from for uninitialised values.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "gfx/warp_gather.h"
+
+#define NS_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi,fma")))
+
+namespace nocturne::warp {
+
+namespace {
+
+constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+// _mm512_range_pd/ps selectors: the larger or smaller magnitude, its sign cleared.
+constexpr int kLargerMagnitude = 0b1011, kSmallerMagnitude = 0b1010;
+
+// Eight points in doubles: their nearest pixels, their fractions as floats
+// (1 + fx left of or above 0, as the plain weights take them), and which may be decided.
+struct TEight {
+  __m256i Ix, Iy;
+  __m256 Tx, Ty;
+  __mmask8 Settled;
+};
+
+NS_AVX512 inline TEight SplitEight(const double* xs, const double* ys) {
+  const __m512d sx = _mm512_loadu_pd(xs), sy = _mm512_loadu_pd(ys);
+  const __m512d zero = _mm512_setzero_pd(), one = _mm512_set1_pd(1);
+  // Exactly s - round(s), rounding half to even as the index does.
+  const __m512d fx = _mm512_reduce_pd(sx, kNearest), fy = _mm512_reduce_pd(sy, kNearest);
+  const __m512d tx = _mm512_mask_add_pd(fx, _mm512_cmp_pd_mask(sx, zero, _CMP_LT_OQ), fx, one);
+  const __m512d ty = _mm512_mask_add_pd(fy, _mm512_cmp_pd_mask(sy, zero, _CMP_LT_OQ), fy, one);
+  // Near a half the nearest pixel may differ; near 0 the weights are taken the other way round.
+  __mmask8 ok = _mm512_cmp_pd_mask(_mm512_range_pd(fx, fy, kLargerMagnitude), _mm512_set1_pd(0.5 - kMargin),
+                                   _CMP_LE_OQ);
+  ok &= _mm512_cmp_pd_mask(_mm512_range_pd(sx, sy, kSmallerMagnitude), _mm512_set1_pd(kMargin), _CMP_GE_OQ);
+  // Beyond 32 bits and not-numbers give 0x80000000, which the caller finds far off.
+  return {_mm512_cvt_roundpd_epi32(sx, kNearest), _mm512_cvt_roundpd_epi32(sy, kNearest), _mm512_cvtpd_ps(tx),
+          _mm512_cvtpd_ps(ty), ok};
+}
+
+// Indices (|i| < 2^22) brought into 0 .. size - 1 as the plain Wrap does: -1 lands on size - 2, -size on size - 1.
+NS_AVX512 inline __m512i WrapSixteen(__m512i i, int32_t size, float inverse) {
+  const __m512 a = _mm512_cvtepi32_ps(_mm512_abs_epi32(i));
+  const __m512 sizeF = _mm512_set1_ps(float(size));
+  // Whole numbers below 2^24 throughout, so the product and difference are exact; the quotient may be one off.
+  const __m512 q = _mm512_roundscale_ps(_mm512_mul_ps(a, _mm512_set1_ps(inverse)), _MM_FROUND_TO_NEG_INF);
+  __m512 m = _mm512_sub_ps(a, _mm512_mul_ps(q, sizeF));
+  m = _mm512_mask_add_ps(m, _mm512_cmp_ps_mask(m, _mm512_setzero_ps(), _CMP_LT_OQ), m, sizeF);
+  m = _mm512_mask_sub_ps(m, _mm512_cmp_ps_mask(m, sizeF, _CMP_GE_OQ), m, sizeF);
+  const __m512i r = _mm512_cvttps_epi32(m), lastIndex = _mm512_set1_epi32(size - 1);
+  const __mmask16 negative = _mm512_cmplt_epi32_mask(i, _mm512_setzero_si512());
+  const __mmask16 over = _mm512_cmpgt_epi32_mask(i, lastIndex);
+  const __m512i wrapped = _mm512_mask_sub_epi32(r, negative, lastIndex, r);
+  return _mm512_mask_mov_epi32(i, negative | over, wrapped);
+}
+
+// Channel k of sixteen pixels as floats: one byte shuffle moves it to the bottom of each lane, zeros above.
+NS_AVX512 inline __m512 Extract(__m512i pixels, int k) {
+  const __m512i pick = _mm512_broadcast_i32x4(
+      _mm_setr_epi8(char(k), -1, -1, -1, char(k + 4), -1, -1, -1, char(k + 8), -1, -1, -1, char(k + 12), -1, -1, -1));
+  return _mm512_cvtepi32_ps(_mm512_shuffle_epi8(pixels, pick));
+}
+
+struct TSource {
+  const void* Base;
+  int32_t Width, Height, Stride, LastOffset;
+  float WidthInverse, HeightInverse;
+};
+
+// Samples sixteen points into out[0 .. 15]; returns the lanes it settled, one bit each.
+NS_AVX512 inline __mmask16 SampleSixteen(const TSource& source, const double* xs, const double* ys,
+                                         PixelTriple* out) {
+  const TEight low = SplitEight(xs, ys), high = SplitEight(xs + 8, ys + 8);
+  __m512i x0 = _mm512_inserti64x4(_mm512_castsi256_si512(low.Ix), high.Ix, 1);
+  __m512i y0 = _mm512_inserti64x4(_mm512_castsi256_si512(low.Iy), high.Iy, 1);
+  const __m512 tx = _mm512_insertf32x8(_mm512_castps256_ps512(low.Tx), high.Tx, 1);
+  const __m512 ty = _mm512_insertf32x8(_mm512_castps256_ps512(low.Ty), high.Ty, 1);
+  __mmask16 settled = _mm512_kunpackb(high.Settled, low.Settled);
+  // Points 2^22 or more away are left to the double path, parked at pixel 0 meanwhile.
+  const __m512i reach = _mm512_set1_epi32(1 << 22), span = _mm512_set1_epi32(1 << 23);
+  const __mmask16 near = _mm512_cmplt_epu32_mask(_mm512_add_epi32(x0, reach), span) &
+                         _mm512_cmplt_epu32_mask(_mm512_add_epi32(y0, reach), span);
+  settled &= near;
+  x0 = _mm512_maskz_mov_epi32(near, x0), y0 = _mm512_maskz_mov_epi32(near, y0);
+  const __m512i wLast = _mm512_set1_epi32(source.Width - 1), hLast = _mm512_set1_epi32(source.Height - 1);
+  if (_mm512_cmpgt_epu32_mask(x0, wLast) | _mm512_cmpgt_epu32_mask(y0, hLast)) {
+    x0 = WrapSixteen(x0, source.Width, source.WidthInverse);
+    y0 = WrapSixteen(y0, source.Height, source.HeightInverse);
+  }
+  // The right neighbour of the last column is column 0, the lower one of the last row row 0.
+  const __mmask16 lastColumn = _mm512_cmpeq_epi32_mask(x0, wLast), lastRow = _mm512_cmpeq_epi32_mask(y0, hLast);
+  const __m512i rowBytes = _mm512_set1_epi32(source.Stride);
+  const __m512i row0 = _mm512_mullo_epi32(y0, rowBytes);
+  const __m512i row1 = _mm512_maskz_add_epi32(__mmask16(~lastRow), row0, rowBytes);
+  const __m512i col0 = _mm512_add_epi32(x0, _mm512_add_epi32(x0, x0));
+  const __m512i col1 = _mm512_maskz_add_epi32(__mmask16(~lastColumn), col0, _mm512_set1_epi32(3));
+  __m512i o00 = _mm512_add_epi32(row0, col0), o10 = _mm512_add_epi32(row0, col1);
+  __m512i o01 = _mm512_add_epi32(row1, col0), o11 = _mm512_add_epi32(row1, col1);
+  // A four-byte load of the surface's last pixel would read past its end.
+  const __m512i largest = _mm512_max_epi32(_mm512_max_epi32(o00, o10), _mm512_max_epi32(o01, o11));
+  const __mmask16 beyond = _mm512_cmpgt_epi32_mask(largest, _mm512_set1_epi32(source.LastOffset));
+  if (beyond) {
+    o00 = _mm512_maskz_mov_epi32(__mmask16(~beyond), o00), o10 = _mm512_maskz_mov_epi32(__mmask16(~beyond), o10);
+    o01 = _mm512_maskz_mov_epi32(__mmask16(~beyond), o01), o11 = _mm512_maskz_mov_epi32(__mmask16(~beyond), o11);
+    settled &= __mmask16(~beyond);
+  }
+  const __m512i p00 = _mm512_i32gather_epi32(o00, source.Base, 1);
+  const __m512i p10 = _mm512_i32gather_epi32(o10, source.Base, 1);
+  const __m512i p01 = _mm512_i32gather_epi32(o01, source.Base, 1);
+  const __m512i p11 = _mm512_i32gather_epi32(o11, source.Base, 1);
+
+  __m512 worst = _mm512_setzero_ps();
+  __m512i channel[3];
+  for (int k = 0; k < 3; ++k) {
+    const __m512 a = Extract(p00, k), b = Extract(p10, k), c = Extract(p01, k), d = Extract(p11, k);
+    const __m512 r0 = _mm512_fmadd_ps(tx, _mm512_sub_ps(b, a), a);
+    const __m512 r1 = _mm512_fmadd_ps(tx, _mm512_sub_ps(d, c), c);
+    const __m512 sum = _mm512_fmadd_ps(ty, _mm512_sub_ps(r1, r0), r0);
+    worst = _mm512_range_ps(worst, _mm512_reduce_ps(sum, kNearest), kLargerMagnitude);
+    channel[k] = _mm512_cvt_roundps_epi32(sum, kNearest);
+  }
+  settled &= _mm512_cmp_ps_mask(worst, _mm512_set1_ps(0.5f - kFloatMargin), _CMP_LE_OQ);
+  // Saturating packs keep each channel to 0 .. 255, as the plain clamp does. Each
+  // 16-byte lane then holds four blues, four greens, four reds and four spare bytes.
+  const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(channel[0], channel[1]),
+                                            _mm512_packs_epi32(channel[2], channel[2]));
+  alignas(64) static constexpr uint8_t kOrder[64] = {
+      0,  4,  8,  1,  5,  9,  2,  6,  10, 3,  7,  11,  // pixels 0 .. 3
+      16, 20, 24, 17, 21, 25, 18, 22, 26, 19, 23, 27,  // 4 .. 7
+      32, 36, 40, 33, 37, 41, 34, 38, 42, 35, 39, 43,  // 8 .. 11
+      48, 52, 56, 49, 53, 57, 50, 54, 58, 51, 55, 59,  // 12 .. 15
+  };
+  const __m512i ordered = _mm512_permutexvar_epi8(_mm512_load_si512(kOrder), bytes);
+  _mm512_mask_storeu_epi8(out, (__mmask64(1) << 48) - 1, ordered);
+  return settled;
+}
+
+NS_AVX512 int32_t SampleSixteensAvx512(const TSource& source, const double* xs, const double* ys, int32_t count,
+                                       PixelTriple* out, std::vector<int32_t>& undecided) {
+  const int32_t steps = count / 16;
+  // Undecided lanes are noted per step and listed after each run of steps: a
+  // call inside the loop would push its constants out of the registers.
+  constexpr int32_t kRun = 32;
+  uint16_t settled[kRun];
+  for (int32_t start = 0; start < steps; start += kRun) {
+    const int32_t run = std::min(kRun, steps - start);
+    for (int32_t n = 0; n < run; ++n) {
+      const int32_t i = 16 * (start + n);
+      settled[n] = SampleSixteen(source, xs + i, ys + i, out + i);
+    }
+    for (int32_t n = 0; n < run; ++n)
+      if (settled[n] != 0xFFFF)
+        for (int lane = 0; lane < 16; ++lane)
+          if (!(settled[n] & (1 << lane))) undecided.push_back(16 * (start + n) + lane);
+  }
+  return 16 * steps;
+}
+
+}  // namespace
+
+int32_t SampleSixteens(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+                       std::vector<int32_t>& undecided) {
+  static const bool usable = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512vbmi");
+  const int64_t bytes = int64_t(source.RowStride()) * source.RowCount();
+  // Offsets are 32-bit lanes; the last pixel's four-byte load needs a byte after it in the first three.
+  if (!usable || count < 16 || bytes < 4 || bytes > INT32_MAX || source.Width() <= 0 || source.RowCount() <= 0)
+    return 0;
+  const TSource view = {source.PixelData(),
+                        source.Width(),
+                        source.RowCount(),
+                        source.RowStride(),
+                        int32_t(bytes - 4),
+                        1.0f / float(source.Width()),
+                        1.0f / float(source.RowCount())};
+  return SampleSixteensAvx512(view, xs, ys, count, out, undecided);
+}
+
+}  // namespace nocturne::warp
