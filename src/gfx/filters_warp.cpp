@@ -2,9 +2,11 @@
 // point, from the four pixels around the nearest one.
 //
 // The points of a row are worked out together so they run on vector
-// instructions, mirror images share what they can, and the four-pixel mix
-// (warp_gather) takes four points at a time with the same double operations
-// in the same order as the plain computation.
+// instructions, and mirror images share what they can. The four-pixel mix
+// runs in single precision, sixteen or eight points at a time
+// (warp_sixteens, warp_octets); a channel whose sum lies too near a rounding
+// edge for that sends its point to the double mix (warp_gather), which uses
+// the plain computation's operations in its order.
 // The swirl's sines and cosines come from a polynomial instead of the library;
 // a pixel whose point or channel sum lies so near a rounding edge that the
 // polynomial's tiny error could tip it is worked out again the plain way, so
