@@ -228,16 +228,17 @@ class TSaverRun {
     std::vector<TProcInfo> out;
     const std::string cabinet = fs::weakly_canonical(Cabinet).string();
     for (const auto& p : ListProcesses())
-      if (p.Cwd == cabinet && p.Name.find("mame") != std::string::npos &&
-          p.CommandLine.find("-showusage") == std::string::npos)  // the option probe is no game
-        out.push_back(p);
+      if (p.Cwd == cabinet && p.Name.find("mame") != std::string::npos) out.push_back(p);
     return out;
   }
 
+  // Running games: not the option probe (-showusage), and not a process on
+  // its way out, whose command line already reads empty.
   std::vector<TProcInfo> LiveEmulators() const {
     std::vector<TProcInfo> out;
     for (const auto& p : EmulatorProcesses())
-      if (p.State != 'Z') out.push_back(p);
+      if (p.State != 'Z' && !p.CommandLine.empty() && p.CommandLine.find("-showusage") == std::string::npos)
+        out.push_back(p);
     return out;
   }
 

@@ -21,7 +21,7 @@ void TIniCheckbox::LoadFromIni() {
   if (VeldType == vtNormaal) return;
   if (IniKey.isEmpty()) IniKey = objectName();
   std::string value = Programma().ReadIniValue(IniKey.toStdString(), IniFileName());
-  if (value.empty()) value = isChecked() ? "J" : "N";
+  if (value.empty()) value.assign(1, isChecked() ? 'J' : 'N');
   const bool checked = IniTextIsChecked(value);
   // Setting the state clicks the box, as the user would.
   if (checked != isChecked()) {
