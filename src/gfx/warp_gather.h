@@ -20,6 +20,26 @@ constexpr double kMargin = 1e-6;
 int32_t SampleQuads(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                     std::vector<int32_t>& undecided);
 
+// A 24-bit source as the single-precision samplers gather from it: byte
+// offsets are 32-bit lanes, and each four-byte load reads one byte past its
+// pixel, so the last three bytes of the surface are out of reach.
+struct TGatherSource {
+  const uint8_t* Base;
+  int32_t Width, Height, Stride, LastOffset;
+  float WidthInverse, HeightInverse;
+};
+
+// The source as the samplers see it, or nothing when it cannot be gathered
+// from (empty, too large for 32-bit offsets) or fewer than `lanes` points are asked for.
+inline bool MakeGatherSource(const TFastDIB& source, int32_t count, int32_t lanes, TGatherSource& out) {
+  const int64_t bytes = int64_t(source.RowStride()) * source.RowCount();
+  if (count < lanes || bytes < 4 || bytes > INT32_MAX || source.Width() <= 0 || source.RowCount() <= 0)
+    return false;
+  out = {source.PixelData(),         source.Width(), source.RowCount(), source.RowStride(), int32_t(bytes - 4),
+         1.0f / float(source.Width()), 1.0f / float(source.RowCount())};
+  return true;
+}
+
 // Channel sums within this of a rounding edge are left undecided by the single-precision mix.
 constexpr float kFloatMargin = 0x1p-11f;
 

@@ -83,11 +83,7 @@ __attribute__((target("avx2,fma"))) inline TSplit Split(const double* xs, const 
 }
 
 // The source as the octets see it: 32-bit byte offsets from its first row.
-struct TSource {
-  const int* Words;
-  int32_t Width, Height, Stride, LastOffset;
-  float WidthInverse, HeightInverse;
-};
+using TSource = TGatherSource;
 
 // Samples eight points into out[0 .. 7]; returns the lanes it settled, one bit each.
 __attribute__((target("avx2,fma"), always_inline)) inline int SampleOctet(const TSource& source, const double* xs,
@@ -124,10 +120,10 @@ __attribute__((target("avx2,fma"), always_inline)) inline int SampleOctet(const 
     o01 = _mm256_andnot_si256(beyond, o01), o11 = _mm256_andnot_si256(beyond, o11);
     settled &= ~_mm256_movemask_ps(_mm256_castsi256_ps(beyond));
   }
-  const __m256i p00 = _mm256_i32gather_epi32(source.Words, o00, 1);
-  const __m256i p10 = _mm256_i32gather_epi32(source.Words, o10, 1);
-  const __m256i p01 = _mm256_i32gather_epi32(source.Words, o01, 1);
-  const __m256i p11 = _mm256_i32gather_epi32(source.Words, o11, 1);
+  const __m256i p00 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source.Base), o00, 1);
+  const __m256i p10 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source.Base), o10, 1);
+  const __m256i p01 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source.Base), o01, 1);
+  const __m256i p11 = _mm256_i32gather_epi32(reinterpret_cast<const int*>(source.Base), o11, 1);
 
   const __m256 magic = _mm256_set1_ps(0x1.8p23f), sign = _mm256_set1_ps(-0.0f);
   __m256 worst = _mm256_setzero_ps();
@@ -189,17 +185,8 @@ __attribute__((target("avx2,fma"))) int32_t SampleOctetsAvx2(const TSource& sour
 int32_t SampleOctets(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                      std::vector<int32_t>& undecided) {
   static const bool usable = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  const int64_t bytes = int64_t(source.RowStride()) * source.RowCount();
-  // Offsets are 32-bit lanes; the last pixel's four-byte load needs a byte after it in the first three.
-  if (!usable || count < 8 || bytes < 4 || bytes > INT32_MAX || source.Width() <= 0 || source.RowCount() <= 0)
-    return 0;
-  const TSource view = {reinterpret_cast<const int*>(source.PixelData()),
-                       source.Width(),
-                       source.RowCount(),
-                       source.RowStride(),
-                       int32_t(bytes - 4),
-                       1.0f / float(source.Width()),
-                       1.0f / float(source.RowCount())};
+  TGatherSource view;
+  if (!usable || !MakeGatherSource(source, count, 8, view)) return 0;
   return SampleOctetsAvx2(view, xs, ys, count, out, undecided);
 }
 

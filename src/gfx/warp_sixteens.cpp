@@ -70,11 +70,7 @@ NS_AVX512 inline __m512 Extract(__m512i pixels, int k) {
   return _mm512_cvtepi32_ps(_mm512_shuffle_epi8(pixels, pick));
 }
 
-struct TSource {
-  const void* Base;
-  int32_t Width, Height, Stride, LastOffset;
-  float WidthInverse, HeightInverse;
-};
+using TSource = TGatherSource;
 
 // Samples sixteen points into out[0 .. 15]; returns the lanes it settled, one bit each.
 NS_AVX512 inline __mmask16 SampleSixteen(const TSource& source, const double* xs, const double* ys,
@@ -172,17 +168,8 @@ int32_t SampleSixteens(const TFastDIB& source, const double* xs, const double* y
   static const bool usable = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
                              __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
                              __builtin_cpu_supports("avx512vbmi");
-  const int64_t bytes = int64_t(source.RowStride()) * source.RowCount();
-  // Offsets are 32-bit lanes; the last pixel's four-byte load needs a byte after it in the first three.
-  if (!usable || count < 16 || bytes < 4 || bytes > INT32_MAX || source.Width() <= 0 || source.RowCount() <= 0)
-    return 0;
-  const TSource view = {source.PixelData(),
-                        source.Width(),
-                        source.RowCount(),
-                        source.RowStride(),
-                        int32_t(bytes - 4),
-                        1.0f / float(source.Width()),
-                        1.0f / float(source.RowCount())};
+  TGatherSource view;
+  if (!usable || !MakeGatherSource(source, count, 16, view)) return 0;
   return SampleSixteensAvx512(view, xs, ys, count, out, undecided);
 }
 
