@@ -7,7 +7,8 @@
 // (warp_sixteens, warp_octets); a channel whose sum lies too near a rounding
 // edge for that sends its point to the double mix (warp_gather), which uses
 // the plain computation's operations in its order.
-// The swirl's sines and cosines come from a polynomial instead of the library;
+// The swirl's sines and cosines come from a polynomial instead of the library
+// (warp_swirl);
 // a pixel whose point or channel sum lies so near a rounding edge that the
 // polynomial's tiny error could tip it is worked out again the plain way, so
 // every byte is the one the plain computation gives.
@@ -19,8 +20,10 @@
 #include <span>
 #include <vector>
 
+#include "gfx/cache_line_vector.h"
 #include "gfx/filters.h"
 #include "gfx/warp_gather.h"
+#include "gfx/warp_swirl.h"
 
 namespace nocturne {
 
@@ -83,6 +86,7 @@ class TWarpSampler {
 using TQuad = double __attribute__((vector_size(32)));
 
 using warp::kMargin;
+using warp::kPolynomialAngle;
 
 // Samples points one at a time. The points may be near ones: any pixel whose
 // result they might not decide is left for the caller, its index added to `undecided`.
@@ -186,124 +190,13 @@ class TNearSampler {
  private:
   const TFastDIB& Source;
   std::vector<int32_t> Retry, Left;
-  std::vector<double> RetryXs, RetryYs;
+  TCacheLineVector<double> RetryXs, RetryYs;
   std::vector<PixelTriple> RetryOut;
 };
 
 bool Usable(const TFastDIB& source, const TFastDIB& destination) {
   return &source != &destination && source.BitCount() == 24 && destination.BitCount() == 24 &&
          source.Width() > 0 && source.RowCount() > 0;
-}
-
-// Quarter turns split off, from the fdlibm constants: each part's product with a
-// whole number of quarter turns below 2^17 is exact.
-constexpr double kTwoOverPi = 6.36619772367581382433e-01;
-constexpr double kHalfPi1 = 1.57079632673412561417e+00;
-constexpr double kHalfPi2 = 6.07710050630396597660e-11;
-constexpr double kHalfPi3 = 2.02226624871116645580e-21;
-// Angles up to this many radians take the polynomial; larger ones the library.
-constexpr double kPolynomialAngle = 1e5;
-
-// Sine and cosine of r * turn for the columns from .. count - 1 of a row, r
-// being the distance of (x - cx, fy) from the centre, within a few units in
-// the last place of the library's values.
-void SwirlRowPlain(double cx, double fy, double turn, int32_t from, int32_t count, double* sines, double* cosines) {
-  for (int32_t x = from; x < count; ++x) {
-    const double fx = x - cx;
-    const double whole = std::sqrt(fx * fx + fy * fy) * turn;
-    // Larger angles are put right by the caller; this keeps the conversions below defined.
-    const double angle = std::fabs(whole) < kPolynomialAngle ? whole : 0;
-    const double k = (angle * kTwoOverPi + 0x1.8p52) - 0x1.8p52;
-    const double y = ((angle - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
-    const double z = y * y;
-    const double s = y + y * z *
-                             (-1.66666666666666324348e-01 +
-                              z * (8.33333333332248946124e-03 +
-                                   z * (-1.98412698298579493134e-04 +
-                                        z * (2.75573137070700676789e-06 +
-                                             z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-    const double c = 1 - 0.5 * z +
-                     z * z *
-                         (4.16666666666666019037e-02 +
-                          z * (-1.38888888888741095749e-03 +
-                               z * (2.48015872894767294178e-05 +
-                                    z * (-2.75573143513906633035e-07 +
-                                         z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
-    const int32_t quarter = int32_t(int64_t(k) & 3);
-    const double sine = (quarter & 1) ? c : s, cosine = (quarter & 1) ? s : c;
-    sines[x] = (quarter & 2) ? -sine : sine;
-    cosines[x] = ((quarter + 1) & 2) ? -cosine : cosine;
-  }
-}
-
-// c[0] + z * (c[1] + z * (... + z * c[5])), without fused multiply-adds.
-__attribute__((target("avx2"))) inline __m256d Polynomial(__m256d z, const double (&c)[6]) {
-  __m256d v = _mm256_set1_pd(c[5]);
-  for (int i = 4; i >= 0; --i) v = _mm256_add_pd(_mm256_set1_pd(c[i]), _mm256_mul_pd(z, v));
-  return v;
-}
-
-constexpr double kSineCoefficients[6] = {-1.66666666666666324348e-01, 8.33333333332248946124e-03,
-                                         -1.98412698298579493134e-04, 2.75573137070700676789e-06,
-                                         -2.50507602534068634195e-08, 1.58969099521155010221e-10};
-constexpr double kCosineCoefficients[6] = {4.16666666666666019037e-02,  -1.38888888888741095749e-03,
-                                           2.48015872894767294178e-05,  -2.75573143513906633035e-07,
-                                           2.08757232129817482790e-09, -1.13596475577881948265e-11};
-
-// The same operations in the same order, four columns at a time (no fused
-// multiply-add, so the values are those of the plain loop).
-__attribute__((target("avx2"))) void SwirlRowAvx2(double cx, double fy, double turn, int32_t count, double* sines,
-                                                  double* cosines) {
-  const __m256d sign = _mm256_set1_pd(-0.0), shifter = _mm256_set1_pd(0x1.8p52);
-  const __m256d fy2 = _mm256_set1_pd(fy * fy), turns = _mm256_set1_pd(turn), limit = _mm256_set1_pd(kPolynomialAngle);
-  const int32_t quads = count & ~3;
-  for (int32_t x = 0; x < quads; x += 4) {
-    const __m256d fx = _mm256_sub_pd(_mm256_setr_pd(x, x + 1, x + 2, x + 3), _mm256_set1_pd(cx));
-    const __m256d whole = _mm256_mul_pd(_mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(fx, fx), fy2)), turns);
-    const __m256d angle = _mm256_and_pd(whole, _mm256_cmp_pd(_mm256_andnot_pd(sign, whole), limit, _CMP_LT_OQ));
-    const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(angle, _mm256_set1_pd(kTwoOverPi)), shifter);
-    const __m256d k = _mm256_sub_pd(shifted, shifter);
-    __m256d y = _mm256_sub_pd(angle, _mm256_mul_pd(k, _mm256_set1_pd(kHalfPi1)));
-    y = _mm256_sub_pd(y, _mm256_mul_pd(k, _mm256_set1_pd(kHalfPi2)));
-    y = _mm256_sub_pd(y, _mm256_mul_pd(k, _mm256_set1_pd(kHalfPi3)));
-    const __m256d z = _mm256_mul_pd(y, y);
-    const __m256d sp = Polynomial(z, kSineCoefficients);
-    const __m256d s = _mm256_add_pd(y, _mm256_mul_pd(_mm256_mul_pd(y, z), sp));
-    const __m256d cp = Polynomial(z, kCosineCoefficients);
-    const __m256d c = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1), _mm256_mul_pd(_mm256_set1_pd(0.5), z)),
-                                    _mm256_mul_pd(_mm256_mul_pd(z, z), cp));
-    // The quarter turns are the low bits of the shifted value.
-    const __m256i quarter = _mm256_castpd_si256(shifted);
-    const __m256d odd = _mm256_castsi256_pd(
-        _mm256_cmpeq_epi64(_mm256_and_si256(quarter, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(1)));
-    const __m256d sine = _mm256_blendv_pd(s, c, odd), cosine = _mm256_blendv_pd(c, s, odd);
-    const __m256i two = _mm256_set1_epi64x(2);
-    const __m256d sineSign = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(quarter, two), 62));
-    const __m256d cosineSign = _mm256_castsi256_pd(
-        _mm256_slli_epi64(_mm256_and_si256(_mm256_add_epi64(quarter, _mm256_set1_epi64x(1)), two), 62));
-    _mm256_storeu_pd(sines + x, _mm256_xor_pd(sine, sineSign));
-    _mm256_storeu_pd(cosines + x, _mm256_xor_pd(cosine, cosineSign));
-  }
-  SwirlRowPlain(cx, fy, turn, quads, count, sines, cosines);
-}
-
-void SwirlRow(double cx, double fy, double turn, int32_t count, double* sines, double* cosines) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
-    SwirlRowAvx2(cx, fy, turn, count, sines, cosines);
-  else
-    SwirlRowPlain(cx, fy, turn, 0, count, sines, cosines);
-}
-
-// The swirl's sample points of a row from its sines and cosines.
-__attribute__((target_clones("avx2", "default"))) void TwistPoints(double cx, double cy, double fy, int32_t count,
-                                                                   const double* sines, const double* cosines,
-                                                                   double* xs, double* ys) {
-  for (int32_t x = 0; x < count; ++x) {
-    const double fx = x - cx;
-    xs[x] = cx + fx * sines[x] - fy * cosines[x];
-    ys[x] = cy + fy * sines[x] + fx * cosines[x];
-  }
 }
 
 // The offsets from the centre of the fish-eye's points for columns from .. to - 1
@@ -354,12 +247,12 @@ void Twist(const TFastDIB& source, TFastDIB& destination, double amount) {
   // same distance from the centre and share their sines and cosines.
   const int32_t half = (width + 1) / 2, topRows = (height + 1) / 2;
   const size_t columns = static_cast<size_t>(width);
-  std::vector<double> sines(columns), cosines(columns), xs(columns), ys(columns);
+  TCacheLineVector<double> sines(columns), cosines(columns), xs(columns), ys(columns);
   std::vector<int32_t> undecided;
   TNearSampler near(source);
   for (int32_t y = 0; y < topRows; ++y) {
     const double fy = y - cy;
-    SwirlRow(cx, fy, turn, half, sines.data(), cosines.data());
+    warp::SwirlRow(cx, fy, turn, half, sines.data(), cosines.data());
     // Column 0 lies farthest from the centre: when its angle is small enough, all are.
     if (!(std::fabs(std::sqrt(cx * cx + fy * fy) * turn) < kPolynomialAngle))
       for (int32_t x = 0; x < half; ++x) {
@@ -373,7 +266,7 @@ void Twist(const TFastDIB& source, TFastDIB& destination, double amount) {
     // The middle row of an odd height is its own mirror.
     const int32_t rows[] = {y, height - 1 - y};
     for (const int32_t row : std::span(rows, rows[1] == y ? 1 : 2)) {
-      TwistPoints(cx, cy, row - cy, width, sines.data(), cosines.data(), xs.data(), ys.data());
+      warp::TwistPoints(cx, cy, row - cy, width, sines.data(), cosines.data(), xs.data(), ys.data());
       PixelTriple* out = destination.Row24(row);
       undecided.clear();
       near.Sample(xs.data(), ys.data(), width, out, undecided);
@@ -392,8 +285,8 @@ void FishEye(const TFastDIB& source, TFastDIB& destination, double amount) {
   // Column sw - x lies as far left of the centre as x lies right of it, and row sh - y
   // as far above as y below: their offsets are the same numbers with the sign turned.
   const int32_t mirrorFrom = std::min(width, sw / 2 + 1), mirrorTo = std::min(width, sw + 1);
-  std::vector<double> across(static_cast<size_t>(width)), down(static_cast<size_t>(width));
-  std::vector<double> xs(static_cast<size_t>(width)), ys(static_cast<size_t>(width));
+  TCacheLineVector<double> across(static_cast<size_t>(width)), down(static_cast<size_t>(width));
+  TCacheLineVector<double> xs(static_cast<size_t>(width)), ys(static_cast<size_t>(width));
   std::vector<int32_t> undecided;
   TNearSampler near(source);
   auto sampleRow = [&](int32_t y, double sign) {
