@@ -17,7 +17,7 @@ struct TCacheLineAllocator {
   TCacheLineAllocator(const TCacheLineAllocator<U>&) {}
 
   T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-  void deallocate(T* p, size_t n) { ::operator delete(p, n * sizeof(T), kAlignment); }
+  void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
   template <typename U>
   bool operator==(const TCacheLineAllocator<U>&) const {
     return true;
