@@ -5,6 +5,7 @@
 // GCC 12 takes the undefined registers its 512-bit intrinsics start from for uninitialised values.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 #include <immintrin.h>
@@ -63,6 +64,22 @@ NS_AVX512 inline __m512i WrapSixteen(__m512i i, int32_t size, float inverse) {
   return _mm512_mask_mov_epi32(i, negative | over, wrapped);
 }
 
+// Indices with -size < i < 2 size brought into 0 .. size - 1 as the plain Wrap does: a negative one lands on
+// size - 1 + i, one beyond the last on i - size.
+NS_AVX512 inline __m512i WrapOnce(__m512i i, int32_t size) {
+  const __m512i sizes = _mm512_set1_epi32(size);
+  const __mmask16 negative = _mm512_cmplt_epi32_mask(i, _mm512_setzero_si512());
+  const __mmask16 over = _mm512_cmpge_epi32_mask(i, sizes);
+  i = _mm512_mask_add_epi32(i, negative, i, _mm512_set1_epi32(size - 1));
+  return _mm512_mask_sub_epi32(i, over, i, sizes);
+}
+
+// Whether every index lies in -size < i < 2 size, where one wrap brings it in.
+NS_AVX512 inline bool WithinOneWrap(__m512i i, int32_t size) {
+  return _mm512_cmplt_epu32_mask(_mm512_add_epi32(i, _mm512_set1_epi32(size - 1)), _mm512_set1_epi32(3 * size - 1)) ==
+         0xFFFF;
+}
+
 // Channel k of sixteen pixels as floats: one byte shuffle moves it to the bottom of each lane, zeros above.
 NS_AVX512 inline __m512 Extract(__m512i pixels, int k) {
   const __m512i pick = _mm512_broadcast_i32x4(
@@ -70,18 +87,27 @@ NS_AVX512 inline __m512 Extract(__m512i pixels, int k) {
   return _mm512_cvtepi32_ps(_mm512_shuffle_epi8(pixels, pick));
 }
 
-using TSource = TGatherSource;
+// The byte offsets of the four pixels around sixteen points, in the order
+// (x0, y0), (x1, y0), (x0, y1), (x1, y1).
+struct TOffsets {
+  __m512i Corner[4];
+};
 
-// Samples sixteen points into out[0 .. 15]; returns the lanes it settled, one bit each.
-NS_AVX512 inline __mmask16 SampleSixteen(const TSource& source, const double* xs, const double* ys,
-                                         PixelTriple* out) {
-  const TEight low = SplitEight(xs, ys), high = SplitEight(xs + 8, ys + 8);
-  __m512i x0 = _mm512_inserti64x4(_mm512_castsi256_si512(low.Ix), high.Ix, 1);
-  __m512i y0 = _mm512_inserti64x4(_mm512_castsi256_si512(low.Iy), high.Iy, 1);
-  const __m512 tx = _mm512_insertf32x8(_mm512_castps256_ps512(low.Tx), high.Tx, 1);
-  const __m512 ty = _mm512_insertf32x8(_mm512_castps256_ps512(low.Ty), high.Ty, 1);
-  __mmask16 settled = _mm512_kunpackb(high.Settled, low.Settled);
-  // Points 2^22 or more away are left to the double path, parked at pixel 0 meanwhile.
+// The common case, every point's pixel inside and not in the last column or the
+// last two rows: the neighbours are the next column and row, and no four-byte load reaches the surface's end.
+NS_AVX512 inline TOffsets OffsetsInside(const TGatherSource& source, __m512i x0, __m512i y0) {
+  const __m512i rowBytes = _mm512_set1_epi32(source.Stride), three = _mm512_set1_epi32(3);
+  const __m512i top = _mm512_add_epi32(_mm512_mullo_epi32(y0, rowBytes), _mm512_add_epi32(x0, _mm512_add_epi32(x0, x0)));
+  const __m512i bottom = _mm512_add_epi32(top, rowBytes);
+  return {{top, _mm512_add_epi32(top, three), bottom, _mm512_add_epi32(bottom, three)}};
+}
+
+// Every other case: far-off points are parked at pixel 0 and dropped from `settled`,
+// indices are wrapped, the last column and row take their neighbours from the
+// other side, and a pixel is fetched with a four-byte load, which must not run
+// past the surface's end.
+NS_AVX512 inline TOffsets OffsetsAnywhere(const TGatherSource& source, __m512i x0, __m512i y0, __mmask16& settled) {
+  // Points 2^22 or more away are left to the double path.
   const __m512i reach = _mm512_set1_epi32(1 << 22), span = _mm512_set1_epi32(1 << 23);
   const __mmask16 near = _mm512_cmplt_epu32_mask(_mm512_add_epi32(x0, reach), span) &
                          _mm512_cmplt_epu32_mask(_mm512_add_epi32(y0, reach), span);
@@ -89,8 +115,13 @@ NS_AVX512 inline __mmask16 SampleSixteen(const TSource& source, const double* xs
   x0 = _mm512_maskz_mov_epi32(near, x0), y0 = _mm512_maskz_mov_epi32(near, y0);
   const __m512i wLast = _mm512_set1_epi32(source.Width - 1), hLast = _mm512_set1_epi32(source.Height - 1);
   if (_mm512_cmpgt_epu32_mask(x0, wLast) | _mm512_cmpgt_epu32_mask(y0, hLast)) {
-    x0 = WrapSixteen(x0, source.Width, source.WidthInverse);
-    y0 = WrapSixteen(y0, source.Height, source.HeightInverse);
+    if (WithinOneWrap(x0, source.Width) && WithinOneWrap(y0, source.Height)) {
+      x0 = WrapOnce(x0, source.Width);
+      y0 = WrapOnce(y0, source.Height);
+    } else {
+      x0 = WrapSixteen(x0, source.Width, source.WidthInverse);
+      y0 = WrapSixteen(y0, source.Height, source.HeightInverse);
+    }
   }
   // The right neighbour of the last column is column 0, the lower one of the last row row 0.
   const __mmask16 lastColumn = _mm512_cmpeq_epi32_mask(x0, wLast), lastRow = _mm512_cmpeq_epi32_mask(y0, hLast);
@@ -99,25 +130,39 @@ NS_AVX512 inline __mmask16 SampleSixteen(const TSource& source, const double* xs
   const __m512i row1 = _mm512_maskz_add_epi32(__mmask16(~lastRow), row0, rowBytes);
   const __m512i col0 = _mm512_add_epi32(x0, _mm512_add_epi32(x0, x0));
   const __m512i col1 = _mm512_maskz_add_epi32(__mmask16(~lastColumn), col0, _mm512_set1_epi32(3));
-  __m512i o00 = _mm512_add_epi32(row0, col0), o10 = _mm512_add_epi32(row0, col1);
-  __m512i o01 = _mm512_add_epi32(row1, col0), o11 = _mm512_add_epi32(row1, col1);
-  // A four-byte load of the surface's last pixel would read past its end.
-  const __m512i largest = _mm512_max_epi32(_mm512_max_epi32(o00, o10), _mm512_max_epi32(o01, o11));
+  TOffsets offsets = {{_mm512_add_epi32(row0, col0), _mm512_add_epi32(row0, col1), _mm512_add_epi32(row1, col0),
+                       _mm512_add_epi32(row1, col1)}};
+  const __m512i largest = _mm512_max_epi32(_mm512_max_epi32(offsets.Corner[0], offsets.Corner[1]),
+                                           _mm512_max_epi32(offsets.Corner[2], offsets.Corner[3]));
   const __mmask16 beyond = _mm512_cmpgt_epi32_mask(largest, _mm512_set1_epi32(source.LastOffset));
   if (beyond) {
-    o00 = _mm512_maskz_mov_epi32(__mmask16(~beyond), o00), o10 = _mm512_maskz_mov_epi32(__mmask16(~beyond), o10);
-    o01 = _mm512_maskz_mov_epi32(__mmask16(~beyond), o01), o11 = _mm512_maskz_mov_epi32(__mmask16(~beyond), o11);
     settled &= __mmask16(~beyond);
+    for (__m512i& o : offsets.Corner) o = _mm512_maskz_mov_epi32(__mmask16(~beyond), o);
   }
-  const __m512i p00 = _mm512_i32gather_epi32(o00, source.Base, 1);
-  const __m512i p10 = _mm512_i32gather_epi32(o10, source.Base, 1);
-  const __m512i p01 = _mm512_i32gather_epi32(o01, source.Base, 1);
-  const __m512i p11 = _mm512_i32gather_epi32(o11, source.Base, 1);
+  return offsets;
+}
+
+// Samples sixteen points into out[0 .. 15]; returns the lanes it settled, one bit each.
+NS_AVX512 inline __mmask16 SampleSixteen(const TGatherSource& source, const double* xs, const double* ys,
+                                         PixelTriple* out) {
+  const TEight low = SplitEight(xs, ys), high = SplitEight(xs + 8, ys + 8);
+  const __m512i x0 = _mm512_inserti64x4(_mm512_castsi256_si512(low.Ix), high.Ix, 1);
+  const __m512i y0 = _mm512_inserti64x4(_mm512_castsi256_si512(low.Iy), high.Iy, 1);
+  const __m512 tx = _mm512_insertf32x8(_mm512_castps256_ps512(low.Tx), high.Tx, 1);
+  const __m512 ty = _mm512_insertf32x8(_mm512_castps256_ps512(low.Ty), high.Ty, 1);
+  __mmask16 settled = _mm512_kunpackb(high.Settled, low.Settled);
+  // Not-numbers and points beyond 32 bits come as 0x80000000, which no unsigned test finds inside.
+  const __mmask16 inside = _mm512_cmplt_epu32_mask(x0, _mm512_set1_epi32(source.Width - 1)) &
+                           _mm512_cmplt_epu32_mask(y0, _mm512_set1_epi32(std::max(source.Height - 2, 0)));
+  const TOffsets offsets = inside == 0xFFFF ? OffsetsInside(source, x0, y0) : OffsetsAnywhere(source, x0, y0, settled);
+  __m512i pixels[4];
+  for (int c = 0; c < 4; ++c) pixels[c] = _mm512_i32gather_epi32(offsets.Corner[c], source.Base, 1);
 
   __m512 worst = _mm512_setzero_ps();
   __m512i channel[3];
   for (int k = 0; k < 3; ++k) {
-    const __m512 a = Extract(p00, k), b = Extract(p10, k), c = Extract(p01, k), d = Extract(p11, k);
+    const __m512 a = Extract(pixels[0], k), b = Extract(pixels[1], k), c = Extract(pixels[2], k),
+                 d = Extract(pixels[3], k);
     const __m512 r0 = _mm512_fmadd_ps(tx, _mm512_sub_ps(b, a), a);
     const __m512 r1 = _mm512_fmadd_ps(tx, _mm512_sub_ps(d, c), c);
     const __m512 sum = _mm512_fmadd_ps(ty, _mm512_sub_ps(r1, r0), r0);
@@ -140,7 +185,7 @@ NS_AVX512 inline __mmask16 SampleSixteen(const TSource& source, const double* xs
   return settled;
 }
 
-NS_AVX512 int32_t SampleSixteensAvx512(const TSource& source, const double* xs, const double* ys, int32_t count,
+NS_AVX512 int32_t SampleSixteensAvx512(const TGatherSource& source, const double* xs, const double* ys, int32_t count,
                                        PixelTriple* out, std::vector<int32_t>& undecided) {
   const int32_t steps = count / 16;
   // Undecided lanes are noted per step and listed after each run of steps: a

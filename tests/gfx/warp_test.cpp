@@ -267,6 +267,26 @@ TEST(Warps, SinglePrecisionSamplesMatchThePlainOneOrAreLeftToTheCaller) {
   }
 }
 
+// Runs of sixteen points that all lie within one picture size of the picture
+// are wrapped in one step: every column (then every row) from minus the size
+// (which needs the full wrap) to one before twice the size, the last column
+// and the last two rows among them, and the same runs shifted so their ends
+// fall elsewhere.
+TEST(Warps, SixteenPointRunsWithinOneWrapMatchThePlainOne) {
+  const TSize sizes[] = {{1, 1}, {9, 5}, {4, 3}, {16, 16}};
+  for (const TSize& size : sizes) {
+    TFastDIB source;
+    test::Noise(source, size.Width, size.Height, uint32_t(size.Width * 5 + size.Height));
+    for (const int shift : {0, 7}) {
+      std::vector<std::pair<double, double>> points(size_t(shift), {0.25, 0.25});
+      for (int32_t x = -size.Width; x < 2 * size.Width; ++x) points.push_back({x + 0.25, size.Height * 0.5});
+      for (int32_t y = -size.Height; y < 2 * size.Height; ++y) points.push_back({size.Width * 0.5, y - 0.25});
+      while (points.size() % 16 != 0) points.push_back({0.25, 0.25});
+      CheckOctets(source, points, std::to_string(size.Width) + "x" + std::to_string(size.Height));
+    }
+  }
+}
+
 // Points whose plain channel sums lie within a few float errors of a rounding
 // edge, picked from many random ones: mixes with weights beyond 0 .. 1 and
 // large corner differences, where the single-precision error is largest.
