@@ -11,6 +11,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 
 #include "gfx/warp_gather.h"
 
@@ -81,10 +82,15 @@ NS_AVX512 inline bool WithinOneWrap(__m512i i, int32_t size) {
 }
 
 // Channel k of sixteen pixels as floats: one byte shuffle moves it to the bottom of each lane, zeros above.
+// The shuffle patterns are whole 64-byte constants, read straight from memory by the shuffle.
 NS_AVX512 inline __m512 Extract(__m512i pixels, int k) {
-  const __m512i pick = _mm512_broadcast_i32x4(
-      _mm_setr_epi8(char(k), -1, -1, -1, char(k + 4), -1, -1, -1, char(k + 8), -1, -1, -1, char(k + 12), -1, -1, -1));
-  return _mm512_cvtepi32_ps(_mm512_shuffle_epi8(pixels, pick));
+  alignas(64) static constexpr auto kPicks = [] {
+    std::array<std::array<int8_t, 64>, 3> picks{};
+    for (int channel = 0; channel < 3; ++channel)
+      for (int i = 0; i < 64; ++i) picks[channel][i] = int8_t(i % 4 == 0 ? (i % 16) + channel : -1);
+    return picks;
+  }();
+  return _mm512_cvtepi32_ps(_mm512_shuffle_epi8(pixels, _mm512_load_si512(kPicks[k].data())));
 }
 
 // The byte offsets of the four pixels around sixteen points, in the order
