@@ -2,7 +2,7 @@
 // are split off in three exact parts and the rest goes through the sine and
 // cosine polynomials. The plain loop and the four-column one use the same
 // operations in the same order; the eight-column one fuses multiply-adds,
-// which moves a value by no more than a unit in the last place.
+// which moves a value by a few units in the last place at most.
 // GCC 12 takes the undefined registers its 512-bit intrinsics start from for uninitialised values.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
