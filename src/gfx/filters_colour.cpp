@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/filters.h"
+#include "gfx/saturation_avx512.h"
 
 namespace nocturne {
 
@@ -221,9 +222,15 @@ void Saturation(TFastDIB& dib, int32_t amount) {
     case 24:
     case 32:
       if (amount >= 0 && amount <= kLargestArithmeticAmount) {
-        for (int32_t y = 0; y < dib.RowCount(); ++y)
-          dib.BitCount() == 24 ? SaturationRow24(dib.Rows()[y], dib.Width(), uint16_t(amount))
-                               : SaturationRow32(dib.Rows()[y], dib.Width(), uint16_t(amount));
+        for (int32_t y = 0; y < dib.RowCount(); ++y) {
+          uint8_t* row = dib.Rows()[y];
+          if (dib.BitCount() == 24) {
+            const int32_t done = SaturationRow24Avx512(row, dib.Width(), uint16_t(amount));
+            SaturationRow24(row + 3 * done, dib.Width() - done, uint16_t(amount));
+          } else {
+            SaturationRow32(row, dib.Width(), uint16_t(amount));
+          }
+        }
       } else if (dib.BitCount() == 24) {
         SaturationOnBytes<3>(dib, t);
       } else {
