@@ -41,8 +41,8 @@ NS_AVX512 inline TEight SplitEight(const double* xs, const double* ys) {
   const __m512d tx = _mm512_mask_add_pd(fx, _mm512_cmp_pd_mask(sx, zero, _CMP_LT_OQ), fx, one);
   const __m512d ty = _mm512_mask_add_pd(fy, _mm512_cmp_pd_mask(sy, zero, _CMP_LT_OQ), fy, one);
   // Near a half the nearest pixel may differ; near 0 the weights are taken the other way round.
-  __mmask8 ok = _mm512_cmp_pd_mask(_mm512_range_pd(fx, fy, kLargerMagnitude), _mm512_set1_pd(0.5 - kMargin),
-                                   _CMP_LE_OQ);
+  __mmask8 ok =
+      _mm512_cmp_pd_mask(_mm512_range_pd(fx, fy, kLargerMagnitude), _mm512_set1_pd(0.5 - kMargin), _CMP_LE_OQ);
   ok &= _mm512_cmp_pd_mask(_mm512_range_pd(sx, sy, kSmallerMagnitude), _mm512_set1_pd(kMargin), _CMP_GE_OQ);
   // Beyond 32 bits and not-numbers give 0x80000000, which the caller finds far off.
   return {_mm512_cvt_roundpd_epi32(sx, kNearest), _mm512_cvt_roundpd_epi32(sy, kNearest), _mm512_cvtpd_ps(tx),
@@ -103,7 +103,8 @@ struct TOffsets {
 // last two rows: the neighbours are the next column and row, and no four-byte load reaches the surface's end.
 NS_AVX512 inline TOffsets OffsetsInside(const TGatherSource& source, __m512i x0, __m512i y0) {
   const __m512i rowBytes = _mm512_set1_epi32(source.Stride), three = _mm512_set1_epi32(3);
-  const __m512i top = _mm512_add_epi32(_mm512_mullo_epi32(y0, rowBytes), _mm512_add_epi32(x0, _mm512_add_epi32(x0, x0)));
+  const __m512i top =
+      _mm512_add_epi32(_mm512_mullo_epi32(y0, rowBytes), _mm512_add_epi32(x0, _mm512_add_epi32(x0, x0)));
   const __m512i bottom = _mm512_add_epi32(top, rowBytes);
   return {{top, _mm512_add_epi32(top, three), bottom, _mm512_add_epi32(bottom, three)}};
 }
@@ -178,8 +179,8 @@ NS_AVX512 inline __mmask16 SampleSixteen(const TGatherSource& source, const doub
   settled &= _mm512_cmp_ps_mask(worst, _mm512_set1_ps(0.5f - kFloatMargin), _CMP_LE_OQ);
   // Saturating packs keep each channel to 0 .. 255, as the plain clamp does. Each
   // 16-byte lane then holds four blues, four greens, four reds and four spare bytes.
-  const __m512i bytes = _mm512_packus_epi16(_mm512_packs_epi32(channel[0], channel[1]),
-                                            _mm512_packs_epi32(channel[2], channel[2]));
+  const __m512i bytes =
+      _mm512_packus_epi16(_mm512_packs_epi32(channel[0], channel[1]), _mm512_packs_epi32(channel[2], channel[2]));
   alignas(64) static constexpr uint8_t kOrder[64] = {
       0,  4,  8,  1,  5,  9,  2,  6,  10, 3,  7,  11,  // pixels 0 .. 3
       16, 20, 24, 17, 21, 25, 18, 22, 26, 19, 23, 27,  // 4 .. 7

@@ -30,8 +30,8 @@ constexpr double kHalfPi3 = 2.02226624871116645580e-21;
 constexpr double kSineCoefficients[6] = {-1.66666666666666324348e-01, 8.33333333332248946124e-03,
                                          -1.98412698298579493134e-04, 2.75573137070700676789e-06,
                                          -2.50507602534068634195e-08, 1.58969099521155010221e-10};
-constexpr double kCosineCoefficients[6] = {4.16666666666666019037e-02,  -1.38888888888741095749e-03,
-                                           2.48015872894767294178e-05,  -2.75573143513906633035e-07,
+constexpr double kCosineCoefficients[6] = {4.16666666666666019037e-02, -1.38888888888741095749e-03,
+                                           2.48015872894767294178e-05, -2.75573143513906633035e-07,
                                            2.08757232129817482790e-09, -1.13596475577881948265e-11};
 
 // c[0] + z * (c[1] + z * (... + z * c[5])), without fused multiply-adds.
@@ -177,8 +177,8 @@ void SwirlRow(double cx, double fy, double turn, int32_t count, double* sines, d
     SwirlRowPlain(cx, fy, turn, 0, count, sines, cosines);
 }
 
-void TwistPoints(double cx, double cy, double fy, int32_t count, const double* sines, const double* cosines,
-                 double* xs, double* ys) {
+void TwistPoints(double cx, double cy, double fy, int32_t count, const double* sines, const double* cosines, double* xs,
+                 double* ys) {
   if (kAvx512)
     TwistPointsAvx512(cx, cy, fy, count, sines, cosines, xs, ys);
   else

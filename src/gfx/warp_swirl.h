@@ -18,7 +18,7 @@ void SwirlRow(double cx, double fy, double turn, int32_t count, double* sines, d
 // offset turned by the angle whose sine and cosine are given, as
 // cx + fx * sine - fy * cosine and cy + fy * sine + fx * cosine. Fused
 // multiply-adds may make them differ from those in the last place.
-void TwistPoints(double cx, double cy, double fy, int32_t count, const double* sines, const double* cosines,
-                 double* xs, double* ys);
+void TwistPoints(double cx, double cy, double fy, int32_t count, const double* sines, const double* cosines, double* xs,
+                 double* ys);
 
 }  // namespace nocturne::warp
