@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "gfx/filters.h"
+#include "gfx/channel_tables_avx512.h"
+#include "gfx/cpu_features.h"
 #include "gfx/saturation_avx512.h"
 
 namespace nocturne {
@@ -67,6 +69,23 @@ void OneTableOn24(TFastDIB& dib, const TChannelTable& table) {
       std::memcpy(p + i, &v, 2);
     }
     if (i < bytes) p[i] = table[p[i]];
+  }
+}
+
+// Vectors where the processor has them; otherwise one table of byte pairs
+// when all three tables are the same, or a look-up per channel byte.
+void TablesOn24(TFastDIB& dib, const TChannelTable& red, const TChannelTable& green, const TChannelTable& blue) {
+  if (cpu::HasAvx512Bytes()) {
+    for (int32_t y = 0; y < dib.RowCount(); ++y) {
+      uint8_t* row = dib.Rows()[y];
+      const int32_t done = TablesOnRow24Avx512(row, dib.Width(), blue, green, red);
+      for (uint8_t* p = row + 3 * done; p < row + 3 * dib.Width(); p += 3)
+        p[0] = blue[p[0]], p[1] = green[p[1]], p[2] = red[p[2]];
+    }
+  } else if (red == green && green == blue) {
+    OneTableOn24(dib, red);
+  } else {
+    TablesOnBytes<3>(dib, red, green, blue);
   }
 }
 
@@ -182,11 +201,7 @@ void ApplyChannelTables(TFastDIB& dib, const TChannelTable& red, const TChannelT
       Through16BitTable(dib, [&](uint8_t& b, uint8_t& g, uint8_t& r) { b = blue[b], g = green[g], r = red[r]; });
       break;
     case 24:
-      if (red == green && green == blue) {
-        OneTableOn24(dib, red);
-      } else {
-        TablesOnBytes<3>(dib, red, green, blue);
-      }
+      TablesOn24(dib, red, green, blue);
       break;
     case 32:
       TablesOnBytes<4>(dib, red, green, blue);

@@ -13,6 +13,8 @@
 
 #include <array>
 
+#include "gfx/cpu_features.h"
+
 #define NS_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
 namespace nocturne {

@@ -64,6 +64,29 @@ TEST(ColourFilters, ContrastUsesOneTablePerChannel) {
   EXPECT_EQ(dib.Rows()[0][3], 77);
 }
 
+// Every channel byte goes through its own table, on rows narrower and wider
+// than a vector step and with all tables the same.
+TEST(ColourFilters, ContrastOnWideRowsMatchesTheTables) {
+  struct TCase {
+    int32_t Red, Green, Blue;
+  };
+  for (const int32_t width : {1, 63, 64, 64 * 3 + 5})
+    for (const TCase c : {TCase{40, -20, 10}, TCase{-100, 0, 200}, TCase{40, 40, 40}}) {
+      TFastDIB dib, before;
+      test::Noise(before, width, 3, uint32_t(width + c.Red));
+      dib.CopyFrom(before, true);
+      Contrast(dib, c.Red, c.Green, c.Blue);
+      TChannelTable red{}, green{}, blue{};
+      ContrastTable(c.Red, red), ContrastTable(c.Green, green), ContrastTable(c.Blue, blue);
+      for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+          const PixelTriple p = before.Row24(y)[x];
+          ASSERT_EQ(dib.Row24(y)[x], MakeTriple(red[p.Red], green[p.Green], blue[p.Blue]))
+              << width << " wide, amounts " << c.Red << "," << c.Green << "," << c.Blue << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(ColourFilters, PaletteAnd16BitFormatsChangeThroughTables) {
   TFastDIB indexed;
   indexed.SetSize(2, 1, 8);
