@@ -192,8 +192,10 @@ NS_AVX512 inline __mmask16 SampleSixteen(const TGatherSource& source, const doub
   return settled;
 }
 
-NS_AVX512 int32_t SampleSixteensAvx512(const TGatherSource& source, const double* xs, const double* ys, int32_t count,
+NS_AVX512 int32_t SampleSixteensAvx512(const TGatherSource& given, const double* xs, const double* ys, int32_t count,
                                        PixelTriple* out, std::vector<int32_t>& undecided) {
+  // A copy of our own, which the byte stores to `out` cannot reach: its values stay in registers.
+  const TGatherSource source = given;
   const int32_t steps = count / 16;
   // Undecided lanes are noted per step and listed after each run of steps: a
   // call inside the loop would push its constants out of the registers.
