@@ -158,9 +158,11 @@ __attribute__((target("avx2,fma"), always_inline)) inline int SampleOctet(const 
   return settled;
 }
 
-__attribute__((target("avx2,fma"))) int32_t SampleOctetsAvx2(const TSource& source, const double* xs,
+__attribute__((target("avx2,fma"))) int32_t SampleOctetsAvx2(const TSource& given, const double* xs,
                                                              const double* ys, int32_t count, PixelTriple* out,
                                                              std::vector<int32_t>& undecided) {
+  // A copy of our own, which the byte stores to `out` cannot reach: its values stay in registers.
+  const TSource source = given;
   const int32_t octets = count & ~7;
   // Undecided lanes are noted per step and listed after each run of steps: a
   // call inside the loop would push its constants out of the registers.
