@@ -110,7 +110,15 @@ class TMedianReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   using namespace nocturne;
-  benchmark::Initialize(&argc, argv);
+  // The machines are shared: repetitions of all cases are interleaved at
+  // random, so a burst of load elsewhere spreads over many cases instead of
+  // spoiling every repetition of one. Flags given on the command line win.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  char minTime[] = "--benchmark_min_time=0.2";
+  args.insert(args.begin() + 1, {interleave, minTime});
+  int count = int(args.size());
+  benchmark::Initialize(&count, args.data());
   TSurfaces surfaces;
   const std::vector<TCase> cases = Cases(surfaces);
   for (const TCase& c : cases)
@@ -118,7 +126,7 @@ int main(int argc, char** argv) {
       for (auto _ : state) c.Run();
     })
         ->Unit(benchmark::kMillisecond)
-        ->Repetitions(7)
+        ->Repetitions(11)
         ->ReportAggregatesOnly(true);
   TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
