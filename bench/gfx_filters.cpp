@@ -113,11 +113,11 @@ int main(int argc, char** argv) {
   // The machines are shared: repetitions of all cases are interleaved at
   // random, so a burst of load elsewhere spreads over many cases instead of
   // spoiling every repetition of one. Flags given on the command line win.
-  std::vector<char*> args(argv, argv + argc);
+  std::vector<char*> args(argv, argv + argc + 1);  // with the closing null
   char interleave[] = "--benchmark_enable_random_interleaving=true";
   char minTime[] = "--benchmark_min_time=0.2";
   args.insert(args.begin() + 1, {interleave, minTime});
-  int count = int(args.size());
+  int count = int(args.size()) - 1;
   benchmark::Initialize(&count, args.data());
   TSurfaces surfaces;
   const std::vector<TCase> cases = Cases(surfaces);
