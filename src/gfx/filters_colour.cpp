@@ -3,10 +3,18 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/filters.h"
 #include "gfx/channel_tables_avx512.h"
 #include "gfx/cpu_features.h"
+#include "gfx/filters.h"
 #include "gfx/saturation_avx512.h"
+
+// Table look-ups stay scalar: vectorised, they turn into lane-by-lane spills.
+// Clang has no such switch per function; its cost model leaves them scalar.
+#if defined(__clang__)
+#define NS_SCALAR_LOOKUPS
+#else
+#define NS_SCALAR_LOOKUPS __attribute__((optimize("no-tree-vectorize")))
+#endif
 
 namespace nocturne {
 
@@ -41,7 +49,8 @@ void Through16BitTable(TFastDIB& dib, Fn&& channelFn) {
 }
 
 template <int Bytes>
-__attribute__((optimize("no-tree-vectorize"))) void TablesOnBytes(TFastDIB& dib, const TChannelTable& red, const TChannelTable& green, const TChannelTable& blue) {
+NS_SCALAR_LOOKUPS void TablesOnBytes(TFastDIB& dib, const TChannelTable& red, const TChannelTable& green,
+                                     const TChannelTable& blue) {
   const int32_t width = dib.Width();
   for (int32_t y = 0; y < dib.RowCount(); ++y) {
     uint8_t* p = dib.Rows()[y];
@@ -110,7 +119,7 @@ inline uint32_t ThirdOfSum(uint32_t sum) { return (sum * 0xAAABu) >> 17; }
 // a pixel costs one sum and three look-ups. Kept scalar: vectorised, the
 // look-ups turn into lane-by-lane spills.
 template <int Bytes>
-__attribute__((optimize("no-tree-vectorize"))) void SaturationOnBytes(TFastDIB& dib, const TSaturationTables& t) {
+NS_SCALAR_LOOKUPS void SaturationOnBytes(TFastDIB& dib, const TSaturationTables& t) {
   std::vector<uint8_t> folded(256 * 256);
   for (int32_t level = 0; level < 256; ++level)
     for (int32_t c = 0; c < 256; ++c) folded[size_t(level * 256 + c)] = t.Channel(uint8_t(c), t.G[size_t(3 * level)]);
