@@ -3,19 +3,12 @@
 // vector of a row goes through all three tables, and the bytes are taken from
 // the one for their channel: a row's vectors start 64 bytes apart, so their
 // first byte's channel steps blue, green, red.
-// GCC 12 takes the undefined registers its 512-bit intrinsics start from for uninitialised values.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
 #include "gfx/channel_tables_avx512.h"
-
-#include <immintrin.h>
 
 #include <array>
 
 #include "gfx/cpu_features.h"
+#include "gfx/vector_intrinsics.h"
 
 #define NS_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 

@@ -1,19 +1,12 @@
 // 64 pixels (192 bytes, three vectors) per step: byte permutations split them
 // into a blue, a green and a red vector, each channel is worked out in 16-bit
 // lanes as the plain loop does, and the permutations are undone.
-// GCC 12 takes the undefined registers its 512-bit intrinsics start from for uninitialised values.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
 #include "gfx/saturation_avx512.h"
-
-#include <immintrin.h>
 
 #include <array>
 
 #include "gfx/cpu_features.h"
+#include "gfx/vector_intrinsics.h"
 
 #define NS_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 

@@ -2,18 +2,11 @@
 // warp_octets.cpp (same operations, so the same error bound and margins), with
 // the fraction taken by one reduction, the tests kept in mask registers and
 // the bytes put in order by one permutation.
-// GCC 12 takes the undefined registers its 512-bit intrinsics start from for uninitialised values.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-
-#include <immintrin.h>
-
 #include <algorithm>
 #include <array>
 
 #include "gfx/warp_gather.h"
+#include "gfx/vector_intrinsics.h"
 
 #define NS_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi,fma")))
 

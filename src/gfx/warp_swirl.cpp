@@ -3,14 +3,8 @@
 // cosine polynomials. The plain loop and the four-column one use the same
 // operations in the same order; the eight-column one fuses multiply-adds,
 // which moves a value by a few units in the last place at most.
-// GCC 12 takes the undefined registers its 512-bit intrinsics start from for uninitialised values.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 #include "gfx/warp_swirl.h"
-
-#include <immintrin.h>
+#include "gfx/vector_intrinsics.h"
 
 #include <cmath>
 
