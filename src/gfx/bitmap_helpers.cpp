@@ -17,16 +17,19 @@ void DrawWhole(TBitmap& dest, const TBitmap& source) {
               source.Height(), TRop::SrcCopy);
 }
 
-// StepToward over a row, for steps of 0 to 255: sums fit 16-bit lanes, and
-// the AVX2 build is chosen at load time where the processor has it.
+// StepToward over a row, for steps of 0 to 255, in byte lanes: a step up is a
+// saturating add held at the target, a step down a saturating subtraction
+// held at it. The AVX2 build is chosen at load time where the processor has it.
 __attribute__((target_clones("avx2", "default"))) bool FadeRow(uint8_t* __restrict p, const uint8_t* __restrict t,
-                                                              int32_t bytes, int16_t step) {
+                                                              int32_t bytes, uint8_t step) {
   uint8_t differs = 0;
   for (int32_t i = 0; i < bytes; ++i) {
-    const int16_t v = p[i], goal = t[i];
+    const uint8_t v = p[i], goal = t[i];
     differs |= uint8_t(v != goal);
-    const int16_t up = int16_t(v + step), down = int16_t(v - step);
-    p[i] = uint8_t(v < goal ? (up < goal ? up : goal) : (down > goal ? down : goal));
+    const auto sum = uint8_t(v + step);
+    const uint8_t up = sum < v ? uint8_t(255) : sum;
+    const uint8_t down = v > step ? uint8_t(v - step) : uint8_t(0);
+    p[i] = v < goal ? std::min(up, goal) : std::max(down, goal);
   }
   return differs != 0;
 }
@@ -131,7 +134,7 @@ bool FadeStep(TBitmap& bitmap, const TBitmap* target, int32_t step,
     if (step < 0 || step > 255) {
       for (int32_t i = 0; i < bytes; ++i) changed |= StepToward(p[i], t[i], step);
     } else {
-      changed |= FadeRow(p, t, bytes, int16_t(step));
+      changed |= FadeRow(p, t, bytes, uint8_t(step));
     }
   }
   return changed;

@@ -147,6 +147,34 @@ TEST(BitmapHelpers, FadeStepTakesThreeChangingStepsFromBlackToWhite) {
   EXPECT_EQ(shown.ScanLine(1)[8], 40);
 }
 
+// Every pair of a shown and a target byte (row = shown value, pixel = target
+// value), in rows wide enough for the vector paths, steps the way StepToward
+// steps it, for steps inside and outside 0 .. 255.
+TEST(BitmapHelpers, FadeStepMatchesStepTowardForEveryPairOfBytes) {
+  for (const int32_t step : {0, 1, 7, 100, 254, 255, 256, -1}) {
+    TBitmap shown, target;
+    shown.SetSize(256, 256);
+    target.SetSize(256, 256);
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t i = 0; i < 256 * 3; ++i) shown.ScanLine(y)[i] = uint8_t(y), target.ScanLine(y)[i] = uint8_t(i / 3);
+    const bool changed = FadeStep(shown, &target, step);
+    EXPECT_TRUE(changed) << "step " << step;
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t i = 0; i < 256 * 3; ++i) {
+        uint8_t expected = uint8_t(y);
+        StepToward(expected, uint8_t(i / 3), step);
+        ASSERT_EQ(shown.ScanLine(y)[i], expected) << "step " << step << ", from " << y << " toward " << i / 3;
+      }
+  }
+  // Nothing left to change.
+  TBitmap shown, target;
+  shown.SetSize(100, 2);
+  target.SetSize(100, 2);
+  FillBitmap(shown, clWhite);
+  FillBitmap(target, clWhite);
+  EXPECT_FALSE(FadeStep(shown, &target, 50));
+}
+
 TEST(BitmapHelpers, FadeStepWithoutTargetSaysSo) {
   TBitmap shown;
   shown.SetSize(1, 1);
