@@ -13,15 +13,15 @@ namespace nocturne {
 namespace {
 
 void DrawWhole(TBitmap& dest, const TBitmap& source) {
-  StretchBlit(dest.Dib(), 0, 0, source.Width(), source.Height(), source.Dib(), 0, 0, source.Width(),
-              source.Height(), TRop::SrcCopy);
+  StretchBlit(dest.Dib(), 0, 0, source.Width(), source.Height(), source.Dib(), 0, 0, source.Width(), source.Height(),
+              TRop::SrcCopy);
 }
 
 // StepToward over a row, for steps of 0 to 255, in byte lanes: a step up is a
 // saturating add held at the target, a step down a saturating subtraction
 // held at it. The AVX2 build is chosen at load time where the processor has it.
 __attribute__((target_clones("avx2", "default"))) bool FadeRow(uint8_t* __restrict p, const uint8_t* __restrict t,
-                                                              int32_t bytes, uint8_t step) {
+                                                               int32_t bytes, uint8_t step) {
   uint8_t differs = 0;
   for (int32_t i = 0; i < bytes; ++i) {
     const uint8_t v = p[i], goal = t[i];
@@ -55,8 +55,8 @@ void AssignBitmap(TBitmap& dest, const TBitmap& source) {
 void FitBitmap(TBitmap& bitmap, const TRect& rect) {
   const std::unique_ptr<TBitmap> copy = CopyBitmap(bitmap);
   bitmap.SetSize(rect.Width(), rect.Height());
-  StretchBlit(bitmap.Dib(), 0, 0, bitmap.Width(), bitmap.Height(), copy->Dib(), 0, 0, copy->Width(),
-              copy->Height(), TRop::SrcCopy);
+  StretchBlit(bitmap.Dib(), 0, 0, bitmap.Width(), bitmap.Height(), copy->Dib(), 0, 0, copy->Width(), copy->Height(),
+              TRop::SrcCopy);
 }
 
 void FillBitmap(TBitmap& bitmap, TColor colour) {
@@ -157,15 +157,32 @@ int32_t Distance(int32_t a, int32_t b) {
 
 TPoint MovePoint(int32_t direction, TPoint point) {
   switch (direction) {
-    case 1: --point.Y; break;
-    case 2: ++point.Y; break;
-    case 3: --point.X; break;
-    case 4: ++point.X; break;
-    case 6: --point.X, --point.Y; break;
-    case 7: ++point.X, --point.Y; break;
-    case 8: --point.X, ++point.Y; break;
-    case 9: ++point.X, ++point.Y; break;
-    default: break;
+    case 1:
+      --point.Y;
+      break;
+    case 2:
+      ++point.Y;
+      break;
+    case 3:
+      --point.X;
+      break;
+    case 4:
+      ++point.X;
+      break;
+    case 6:
+      --point.X, --point.Y;
+      break;
+    case 7:
+      ++point.X, --point.Y;
+      break;
+    case 8:
+      --point.X, ++point.Y;
+      break;
+    case 9:
+      ++point.X, ++point.Y;
+      break;
+    default:
+      break;
   }
   return point;
 }
