@@ -7,6 +7,7 @@
 #include <numbers>
 #include <type_traits>
 
+#include "gfx/cpu_features.h"
 #include "gfx/filters.h"
 #include "gfx/pixel_formats.h"
 
@@ -15,12 +16,12 @@ namespace nocturne {
 namespace {
 
 // The source point of destination pixel (0, j) in 16.16.
-void RowStart(const TFastDIB& source, const TFastDIB& destination, int32_t cx, int32_t cy, int64_t cosine,
-              int64_t sine, int32_t j, int64_t& sx, int64_t& sy) {
+void RowStart(const TFastDIB& source, const TFastDIB& destination, int32_t cx, int32_t cy, int64_t cosine, int64_t sine,
+              int32_t j, int64_t& sx, int64_t& sy) {
   const int64_t dx = -int64_t(cx), dy = int64_t(j) - cy;
   sx = int64_t(cx) * 65536 + cosine * dx - sine * dy + (int64_t(source.Width()) - destination.Width()) * 65536 / 2;
-  sy = int64_t(cy) * 65536 + sine * dx + cosine * dy +
-       (int64_t(source.RowCount()) - destination.RowCount()) * 65536 / 2;
+  sy =
+      int64_t(cy) * 65536 + sine * dx + cosine * dy + (int64_t(source.RowCount()) - destination.RowCount()) * 65536 / 2;
 }
 
 template <int B>
@@ -99,9 +100,8 @@ template <typename Format>
 void RotateSmooth(const TFastDIB& source, TFastDIB& destination, int32_t cx, int32_t cy, int64_t cosine, int64_t sine,
                   const Format& f) {
   const int64_t sw = source.Width(), sh = source.RowCount();
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   // Eight lanes of 32-bit points and offsets.
-  const bool vector = avx2 && sw < 32768 && sh < 32768 && int64_t(source.RowStride()) * sh <= INT32_MAX;
+  const bool vector = cpu::HasAvx2() && sw < 32768 && sh < 32768 && int64_t(source.RowStride()) * sh <= INT32_MAX;
   auto inside = [&](int64_t px, int64_t py) {
     return px >= 0 && py >= 0 && (px >> 16) + 1 < sw && (py >> 16) + 1 < sh;
   };
@@ -167,13 +167,12 @@ void RotateSmooth(const TFastDIB& source, TFastDIB& destination, int32_t cx, int
 
 }  // namespace
 
-void Rotate(const TFastDIB& source, TFastDIB& destination, int32_t centreX, bool smooth, int32_t cosine,
-            int32_t sine, int32_t centreY) {
+void Rotate(const TFastDIB& source, TFastDIB& destination, int32_t centreX, bool smooth, int32_t cosine, int32_t sine,
+            int32_t centreY) {
   if (source.BitCount() != destination.BitCount() || &source == &destination) return;
   if (smooth) {
-    formats::WithFormat(destination, [&](const auto& f) {
-      RotateSmooth(source, destination, centreX, centreY, cosine, sine, f);
-    });
+    formats::WithFormat(destination,
+                        [&](const auto& f) { RotateSmooth(source, destination, centreX, centreY, cosine, sine, f); });
     return;
   }
   switch (destination.BitCount()) {
@@ -201,8 +200,8 @@ void Rotate90(const TFastDIB& source, TFastDIB& destination) {
   if (&source == &destination) return;
   const int32_t sign = source.Height() < 0 ? -1 : 1;
   if (source.Compression() == BI_BITFIELDS) {
-    destination.SetSizeEx(source.RowCount(), sign * source.Width(), source.BitCount(), source.RedBits,
-                          source.GreenBits, source.BlueBits);
+    destination.SetSizeEx(source.RowCount(), sign * source.Width(), source.BitCount(), source.RedBits, source.GreenBits,
+                          source.BlueBits);
   } else {
     destination.SetSize(source.RowCount(), sign * source.Width(), source.BitCount());
   }

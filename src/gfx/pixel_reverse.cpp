@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "gfx/cpu_features.h"
 #include "gfx/pixel_rows.h"
 
 namespace nocturne::pixels {
@@ -63,17 +64,15 @@ __attribute__((target("ssse3"))) int32_t SwapBlocks(uint8_t* row, int32_t count)
   return i;
 }
 
-const bool kShuffles = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-
 }  // namespace
 
 void CopyTriplesReversed(uint8_t* target, const uint8_t* source, int32_t count) {
-  int32_t i = kShuffles ? CopyBlocks(target, source, count) : 0;
+  int32_t i = cpu::HasSsse3() ? CopyBlocks(target, source, count) : 0;
   for (; i < count; ++i) std::memcpy(target + 3 * i, source + 3 * (count - 1 - i), 3);
 }
 
 void ReverseTriples(uint8_t* row, int32_t count) {
-  const int32_t done = kShuffles ? SwapBlocks(row, count) : 0;
+  const int32_t done = cpu::HasSsse3() ? SwapBlocks(row, count) : 0;
   for (int32_t i = done, j = count - 1 - done; i < j; ++i, --j) {
     uint8_t tmp[3];
     std::memcpy(tmp, row + 3 * i, 3);

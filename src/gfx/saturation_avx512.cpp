@@ -116,9 +116,7 @@ NS_AVX512 int32_t Saturate(uint8_t *row, int32_t width, uint16_t amount) {
 }  // namespace
 
 int32_t SaturationRow24Avx512(uint8_t *row, int32_t width, uint16_t amount) {
-  static const bool usable =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-  return usable ? Saturate(row, width, amount) : 0;
+  return cpu::HasAvx512Bytes() ? Saturate(row, width, amount) : 0;
 }
 
 }  // namespace nocturne

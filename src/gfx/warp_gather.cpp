@@ -5,9 +5,10 @@
 // gets exactly the plain bytes.
 #include "gfx/warp_gather.h"
 
-#include <immintrin.h>
-
 #include <cstring>
+
+#include "gfx/cpu_features.h"
+#include "gfx/warp_split_avx2.h"
 
 namespace nocturne::warp {
 
@@ -37,8 +38,7 @@ __attribute__((target("avx2"))) int32_t SampleQuadsAvx2(const uint8_t* base, int
                                                         const double* ys, int32_t count, PixelTriple* out,
                                                         std::vector<int32_t>& undecided) {
   const __m256d sign = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1);
-  const __m256d top = _mm256_set1_pd(255), far = _mm256_set1_pd(1e8);
-  const __m256d edge = _mm256_set1_pd(0.5 - kMargin), margin = _mm256_set1_pd(kMargin);
+  const __m256d top = _mm256_set1_pd(255), edge = _mm256_set1_pd(0.5 - kMargin);
   const __m256d w = _mm256_set1_pd(width), h = _mm256_set1_pd(height);
   const __m256d wLast = _mm256_set1_pd(width - 1), hLast = _mm256_set1_pd(height - 1);
   const __m256d wInverse = _mm256_set1_pd(1.0 / width), hInverse = _mm256_set1_pd(1.0 / height);
@@ -48,32 +48,20 @@ __attribute__((target("avx2"))) int32_t SampleQuadsAvx2(const uint8_t* base, int
   const int* const words = reinterpret_cast<const int*>(base);
   const int32_t quads = count & ~3;
   for (int32_t i = 0; i < quads; i += 4) {
-    __m256d sx = _mm256_loadu_pd(xs + i), sy = _mm256_loadu_pd(ys + i);
-    __m256d ax = _mm256_andnot_pd(sign, sx), ay = _mm256_andnot_pd(sign, sy);
-    __m256d ok = _mm256_and_pd(_mm256_cmp_pd(ax, far, _CMP_LT_OQ), _mm256_cmp_pd(ay, far, _CMP_LT_OQ));
-    // Far-off points and not-numbers are parked at 0 so the loads stay inside; the caller works them out.
-    sx = _mm256_and_pd(sx, ok), sy = _mm256_and_pd(sy, ok);
-    const __m256d rx = _mm256_round_pd(sx, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256d ry = _mm256_round_pd(sy, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256d fx = _mm256_sub_pd(sx, rx), fy = _mm256_sub_pd(sy, ry);
-    // Near a half the nearest pixel may differ; near 0 the weights are taken the other way round.
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_andnot_pd(sign, fx), edge, _CMP_LE_OQ));
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_andnot_pd(sign, fy), edge, _CMP_LE_OQ));
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(ax, margin, _CMP_GE_OQ));
-    ok = _mm256_and_pd(ok, _mm256_cmp_pd(ay, margin, _CMP_GE_OQ));
-    // Left of or above 0 the weights come from the far side: wx0 = ix - sx = -fx and wx1 = 1 - wx0 = 1 + fx.
-    const __m256d xNegative = _mm256_cmp_pd(sx, zero, _CMP_LT_OQ), yNegative = _mm256_cmp_pd(sy, zero, _CMP_LT_OQ);
-    const __m256d wx1 = _mm256_blendv_pd(fx, _mm256_add_pd(one, fx), xNegative);
-    const __m256d wx0 = _mm256_blendv_pd(_mm256_sub_pd(one, fx), _mm256_xor_pd(fx, sign), xNegative);
-    const __m256d wy1 = _mm256_blendv_pd(fy, _mm256_add_pd(one, fy), yNegative);
-    const __m256d wy0 = _mm256_blendv_pd(_mm256_sub_pd(one, fy), _mm256_xor_pd(fy, sign), yNegative);
+    const TQuadSplit split = SplitQuad(xs + i, ys + i, 1e8);
+    const __m256d rx = split.Rx, ry = split.Ry;
+    __m256d ok = split.Ok;
+    // Left of or above 0 the weights come from the far side: w0 = -f exactly, w1 = 1 + f.
+    const __m256d wx1 = split.Tx, wy1 = split.Ty;
+    const __m256d wx0 = _mm256_blendv_pd(_mm256_sub_pd(one, split.Fx), _mm256_xor_pd(split.Fx, sign), split.NegX);
+    const __m256d wy0 = _mm256_blendv_pd(_mm256_sub_pd(one, split.Fy), _mm256_xor_pd(split.Fy, sign), split.NegY);
     const __m256d w00 = _mm256_mul_pd(wx0, wy0), w10 = _mm256_mul_pd(wx1, wy0);
     const __m256d w01 = _mm256_mul_pd(wx0, wy1), w11 = _mm256_mul_pd(wx1, wy1);
 
     __m256d cx = rx, cy = ry;
-    const __m256d outside = _mm256_or_pd(
-        _mm256_or_pd(_mm256_cmp_pd(rx, zero, _CMP_LT_OQ), _mm256_cmp_pd(rx, wLast, _CMP_GT_OQ)),
-        _mm256_or_pd(_mm256_cmp_pd(ry, zero, _CMP_LT_OQ), _mm256_cmp_pd(ry, hLast, _CMP_GT_OQ)));
+    const __m256d outside =
+        _mm256_or_pd(_mm256_or_pd(_mm256_cmp_pd(rx, zero, _CMP_LT_OQ), _mm256_cmp_pd(rx, wLast, _CMP_GT_OQ)),
+                     _mm256_or_pd(_mm256_cmp_pd(ry, zero, _CMP_LT_OQ), _mm256_cmp_pd(ry, hLast, _CMP_GT_OQ)));
     if (_mm256_movemask_pd(outside)) {
       cx = WrapQuad(rx, w, wInverse);
       cy = WrapQuad(ry, h, hInverse);
@@ -126,13 +114,12 @@ __attribute__((target("avx2"))) int32_t SampleQuadsAvx2(const uint8_t* base, int
 
 int32_t SampleQuads(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                     std::vector<int32_t>& undecided) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
   const int64_t bytes = int64_t(source.RowStride()) * source.RowCount();
   // Offsets are 32-bit lanes; the last pixel's four-byte load needs a byte after it in the first three.
-  if (!avx2 || count < 4 || bytes < 4 || bytes > INT32_MAX || source.Width() <= 0 || source.RowCount() <= 0)
+  if (!cpu::HasAvx2() || count < 4 || bytes < 4 || bytes > INT32_MAX || source.Width() <= 0 || source.RowCount() <= 0)
     return 0;
-  return SampleQuadsAvx2(source.PixelData(), source.RowStride(), source.Width(), source.RowCount(),
-                         int32_t(bytes - 4), xs, ys, count, out, undecided);
+  return SampleQuadsAvx2(source.PixelData(), source.RowStride(), source.Width(), source.RowCount(), int32_t(bytes - 4),
+                         xs, ys, count, out, undecided);
 }
 
 }  // namespace nocturne::warp

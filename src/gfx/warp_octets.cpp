@@ -13,12 +13,12 @@
 // the exact mix, and a point off by 1e-9 (the polynomial sines give far
 // less) moves the mix by under 1e-6. Channel sums at least kFloatMargin, over
 // twice that, from a rounding edge therefore round the same both ways.
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/cpu_features.h"
 #include "gfx/warp_gather.h"
+#include "gfx/warp_split_avx2.h"
 
 namespace nocturne::warp {
 
@@ -59,27 +59,9 @@ struct TSplit {
 };
 
 __attribute__((target("avx2,fma"))) inline TSplit Split(const double* xs, const double* ys) {
-  const __m256d sign = _mm256_set1_pd(-0.0), zero = _mm256_setzero_pd(), one = _mm256_set1_pd(1);
-  const __m256d edge = _mm256_set1_pd(0.5 - kMargin), margin = _mm256_set1_pd(kMargin);
-  __m256d sx = _mm256_loadu_pd(xs), sy = _mm256_loadu_pd(ys);
-  const __m256d ax = _mm256_andnot_pd(sign, sx), ay = _mm256_andnot_pd(sign, sy);
-  const __m256d far = _mm256_set1_pd(kFloatFar);
-  __m256d ok = _mm256_and_pd(_mm256_cmp_pd(ax, far, _CMP_LT_OQ), _mm256_cmp_pd(ay, far, _CMP_LT_OQ));
-  // Far-off points and not-numbers are parked at 0 so the loads stay inside.
-  sx = _mm256_and_pd(sx, ok), sy = _mm256_and_pd(sy, ok);
-  const __m256d rx = _mm256_round_pd(sx, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-  const __m256d ry = _mm256_round_pd(sy, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-  const __m256d fx = _mm256_sub_pd(sx, rx), fy = _mm256_sub_pd(sy, ry);
-  // Near a half the nearest pixel may differ; near 0 the weights are taken the other way round.
-  ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_andnot_pd(sign, fx), edge, _CMP_LE_OQ));
-  ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_andnot_pd(sign, fy), edge, _CMP_LE_OQ));
-  ok = _mm256_and_pd(ok, _mm256_cmp_pd(ax, margin, _CMP_GE_OQ));
-  ok = _mm256_and_pd(ok, _mm256_cmp_pd(ay, margin, _CMP_GE_OQ));
-  // Left of or above 0 the plain weights are wx0 = -fx, wx1 = 1 + fx: the same mix with 1 + fx as its fraction.
-  const __m256d tx = _mm256_add_pd(fx, _mm256_and_pd(_mm256_cmp_pd(sx, zero, _CMP_LT_OQ), one));
-  const __m256d ty = _mm256_add_pd(fy, _mm256_and_pd(_mm256_cmp_pd(sy, zero, _CMP_LT_OQ), one));
-  return {_mm256_cvtpd_epi32(rx), _mm256_cvtpd_epi32(ry), _mm256_cvtpd_ps(tx), _mm256_cvtpd_ps(ty),
-          _mm256_movemask_pd(ok)};
+  const TQuadSplit split = SplitQuad(xs, ys, kFloatFar);
+  return {_mm256_cvtpd_epi32(split.Rx), _mm256_cvtpd_epi32(split.Ry), _mm256_cvtpd_ps(split.Tx),
+          _mm256_cvtpd_ps(split.Ty), _mm256_movemask_pd(split.Ok)};
 }
 
 // The source as the octets see it: 32-bit byte offsets from its first row.
@@ -87,7 +69,7 @@ using TSource = TGatherSource;
 
 // Samples eight points into out[0 .. 7]; returns the lanes it settled, one bit each.
 __attribute__((target("avx2,fma"), always_inline)) inline int SampleOctet(const TSource& source, const double* xs,
-                                                                         const double* ys, PixelTriple* out) {
+                                                                          const double* ys, PixelTriple* out) {
   const __m256i oneI = _mm256_set1_epi32(1);
   const TSplit low = Split(xs, ys), high = Split(xs + 4, ys + 4);
   int settled = low.Settled | (high.Settled << 4);
@@ -142,8 +124,8 @@ __attribute__((target("avx2,fma"), always_inline)) inline int SampleOctet(const 
   settled &= _mm256_movemask_ps(_mm256_cmp_ps(worst, _mm256_set1_ps(0.5f - kFloatMargin), _CMP_LE_OQ));
   // Saturating packs keep each channel to 0 .. 255, as the plain clamp does. Each
   // half then holds four blues, four greens, four reds and four spare bytes.
-  const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(channel[0], channel[1]),
-                                            _mm256_packs_epi32(channel[2], channel[2]));
+  const __m256i bytes =
+      _mm256_packus_epi16(_mm256_packs_epi32(channel[0], channel[1]), _mm256_packs_epi32(channel[2], channel[2]));
   const __m256i pack = _mm256_setr_epi8(0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1,  //
                                         0, 4, 8, 1, 5, 9, 2, 6, 10, 3, 7, 11, -1, -1, -1, -1);
   const __m256i packed = _mm256_shuffle_epi8(bytes, pack);
@@ -158,8 +140,8 @@ __attribute__((target("avx2,fma"), always_inline)) inline int SampleOctet(const 
   return settled;
 }
 
-__attribute__((target("avx2,fma"))) int32_t SampleOctetsAvx2(const TSource& given, const double* xs,
-                                                             const double* ys, int32_t count, PixelTriple* out,
+__attribute__((target("avx2,fma"))) int32_t SampleOctetsAvx2(const TSource& given, const double* xs, const double* ys,
+                                                             int32_t count, PixelTriple* out,
                                                              std::vector<int32_t>& undecided) {
   // A copy of our own, which the byte stores to `out` cannot reach: its values stay in registers.
   const TSource source = given;
@@ -186,9 +168,8 @@ __attribute__((target("avx2,fma"))) int32_t SampleOctetsAvx2(const TSource& give
 
 int32_t SampleOctets(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                      std::vector<int32_t>& undecided) {
-  static const bool usable = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   TGatherSource view;
-  if (!usable || !MakeGatherSource(source, count, 8, view)) return 0;
+  if (!cpu::HasAvx2Fma() || !MakeGatherSource(source, count, 8, view)) return 0;
   return SampleOctetsAvx2(view, xs, ys, count, out, undecided);
 }
 

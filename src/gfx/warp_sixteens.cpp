@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <array>
 
-#include "gfx/warp_gather.h"
+#include "gfx/cpu_features.h"
 #include "gfx/vector_intrinsics.h"
+#include "gfx/warp_gather.h"
 
 #define NS_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl,avx512vbmi,fma")))
 
@@ -212,11 +213,8 @@ NS_AVX512 int32_t SampleSixteensAvx512(const TGatherSource& given, const double*
 
 int32_t SampleSixteens(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                        std::vector<int32_t>& undecided) {
-  static const bool usable = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-                             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-                             __builtin_cpu_supports("avx512vbmi");
   TGatherSource view;
-  if (!usable || !MakeGatherSource(source, count, 16, view)) return 0;
+  if (!cpu::HasAvx512BytesDqVl() || !MakeGatherSource(source, count, 16, view)) return 0;
   return SampleSixteensAvx512(view, xs, ys, count, out, undecided);
 }
 

@@ -4,9 +4,11 @@
 // operations in the same order; the eight-column one fuses multiply-adds,
 // which moves a value by a few units in the last place at most.
 #include "gfx/warp_swirl.h"
-#include "gfx/vector_intrinsics.h"
 
 #include <cmath>
+
+#include "gfx/cpu_features.h"
+#include "gfx/vector_intrinsics.h"
 
 #define NS_AVX512 __attribute__((target("avx512f,fma")))
 
@@ -157,15 +159,12 @@ NS_AVX512 void TwistPointsAvx512(double cx, double cy, double fy, int32_t count,
   TwistPointsPlain(cx, cy, fy, octets, count, sines, cosines, xs, ys);
 }
 
-const bool kAvx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
-const bool kAvx2 = __builtin_cpu_supports("avx2");
-
 }  // namespace
 
 void SwirlRow(double cx, double fy, double turn, int32_t count, double* sines, double* cosines) {
-  if (kAvx512)
+  if (cpu::HasAvx512Fma())
     SwirlRowAvx512(cx, fy, turn, count, sines, cosines);
-  else if (kAvx2)
+  else if (cpu::HasAvx2())
     SwirlRowAvx2(cx, fy, turn, count, sines, cosines);
   else
     SwirlRowPlain(cx, fy, turn, 0, count, sines, cosines);
@@ -173,7 +172,7 @@ void SwirlRow(double cx, double fy, double turn, int32_t count, double* sines, d
 
 void TwistPoints(double cx, double cy, double fy, int32_t count, const double* sines, const double* cosines, double* xs,
                  double* ys) {
-  if (kAvx512)
+  if (cpu::HasAvx512Fma())
     TwistPointsAvx512(cx, cy, fy, count, sines, cosines, xs, ys);
   else
     TwistPointsPlain(cx, cy, fy, 0, count, sines, cosines, xs, ys);
