@@ -52,33 +52,23 @@ struct TFormat16 {
   std::array<uint8_t, 256> Blue{}, Green{}, Red{};
 };
 
-// 24 bits: blue, green, red bytes.
-struct TFormat24 {
-  static constexpr int Bytes = 3, Channels = 3;
+// 24 and 32 bits: bytes 0 to 2 of each pixel are blue, green and red; a
+// fourth byte is left alone.
+template <int PixelBytes>
+struct TFormatBytes {
+  static constexpr int Bytes = PixelBytes, Channels = 3;
   using Px = TChannels<3>;
   Px Load(const uint8_t* row, int32_t x) const {
-    const uint8_t* p = row + 3 * x;
+    const uint8_t* p = row + PixelBytes * x;
     return {{p[0], p[1], p[2]}};
   }
   void Store(uint8_t* row, int32_t x, const Px& v) const {
-    uint8_t* p = row + 3 * x;
+    uint8_t* p = row + PixelBytes * x;
     p[0] = uint8_t(v.C[0]), p[1] = uint8_t(v.C[1]), p[2] = uint8_t(v.C[2]);
   }
 };
-
-// 32 bits: bytes 0 to 2 are the channels; the fourth byte is left alone.
-struct TFormat32 {
-  static constexpr int Bytes = 4, Channels = 3;
-  using Px = TChannels<3>;
-  Px Load(const uint8_t* row, int32_t x) const {
-    const uint8_t* p = row + 4 * x;
-    return {{p[0], p[1], p[2]}};
-  }
-  void Store(uint8_t* row, int32_t x, const Px& v) const {
-    uint8_t* p = row + 4 * x;
-    p[0] = uint8_t(v.C[0]), p[1] = uint8_t(v.C[1]), p[2] = uint8_t(v.C[2]);
-  }
-};
+using TFormat24 = TFormatBytes<3>;
+using TFormat32 = TFormatBytes<4>;
 
 // Calls fn with the format object of the surface's bit count; other formats are left unchanged.
 template <typename Fn>
