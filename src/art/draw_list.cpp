@@ -1,7 +1,5 @@
 #include "art/draw_list.h"
 
-#include <iterator>
-
 namespace nocturne {
 
 // Each effect's file defines its factory.
@@ -9,34 +7,124 @@ std::unique_ptr<TDrawEffect> NewPlainEffect(TEffects&);
 std::unique_ptr<TDrawEffect> NewCircleEffect(TEffects&);
 std::unique_ptr<TDrawEffect> NewRollEffect(TEffects&);
 std::unique_ptr<TDrawEffect> NewFadeEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewRadarEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewMeltEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewFlipZoomEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewMoveSmallEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewBleedEdgesEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewSharpenEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewGammaEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewZoomOutEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewMosaicEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewWaveEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewMoveEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewPuzzleEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewZoomInEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewDisplaceEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewSnakeEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewFragmentateEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewBlurEdgesEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewGaussianBlurEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewBlurEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewFishEyeEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewSliceEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewCrunchEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewSlideNextEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewCrunchNextEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewHalfEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewTwistEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewSpiralEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewScorchEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewSaturationEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewShiftColorEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewStairsEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewRotateZoomEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewRotate3DEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewShiftLineEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewRotateEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewSplitFourEffect(TEffects&);
+std::unique_ptr<TDrawEffect> NewSplitEffect(TEffects&);
 
 namespace {
 
 struct TRegistration {
   const char* Name;
-  TEffectFactory Make;
-  int Weight;  // how many entries of the list it takes, in a row
+  TEffectFactory Make;  // null until the effect is written; it then takes no entries
+  int Weight;           // how many entries of the list it takes, in a row
 };
 
 // The order is the order of the list, and so what a given random draw picks.
+// Every effect has its row from the start, so an effect written later takes
+// its place among the others without moving them.
 constexpr TRegistration kRegistrations[] = {
     {"TPlainEffect", NewPlainEffect, 4},
     {"TCircleEffect", NewCircleEffect, 4},
     {"TRollEffect", NewRollEffect, 4},
     {"TFadeEffect", NewFadeEffect, 5},
+    {"TRadarEffect", nullptr, 1},
+    {"TMeltEffect", nullptr, 1},
+    {"TFlipZoomEffect", nullptr, 1},
+    {"TMoveSmallEffect", nullptr, 1},
+    {"TBleedEdgesEffect", nullptr, 1},
+    {"TSharpenEffect", nullptr, 1},
+    {"TGammaEffect", nullptr, 1},
+    {"TZoomOutEffect", nullptr, 1},
+    {"TMosaicEffect", nullptr, 1},
+    {"TWaveEffect", nullptr, 1},
+    {"TMoveEffect", nullptr, 1},
+    {"TPuzzleEffect", nullptr, 1},
+    {"TZoomInEffect", nullptr, 1},
+    {"TDisplaceEffect", nullptr, 1},
+    {"TSnakeEffect", nullptr, 1},
+    {"TFragmentateEffect", nullptr, 1},
+    {"TBlurEdgesEffect", nullptr, 1},
+    {"TGaussianBlurEffect", nullptr, 1},
+    {"TBlurEffect", nullptr, 1},
+    {"TFishEyeEffect", nullptr, 1},
+    {"TSliceEffect", nullptr, 1},
+    {"TCrunchEffect", nullptr, 1},
+    {"TSlideNextEffect", nullptr, 1},
+    {"TCrunchNextEffect", nullptr, 1},
+    {"THalfEffect", nullptr, 1},
+    {"TTwistEffect", nullptr, 1},
+    {"TSpiralEffect", nullptr, 1},
+    {"TScorchEffect", nullptr, 1},
+    {"TSaturationEffect", nullptr, 1},
+    {"TShiftColorEffect", nullptr, 1},
+    {"TStairsEffect", nullptr, 1},
+    {"TRotateZoomEffect", nullptr, 1},
+    {"TRotate3DEffect", nullptr, 1},
+    {"TShiftLineEffect", nullptr, 1},
+    {"TRotateEffect", nullptr, 1},
+    {"TSplitFourEffect", nullptr, 1},
+    {"TSplitEffect", nullptr, 1},
 };
 
 }  // namespace
 
 TDrawList::TDrawList() {
   for (const TRegistration& r : kRegistrations)
-    for (int i = 0; i < r.Weight; ++i) Entries.push_back({r.Name, r.Make});
+    if (r.Make)
+      for (int i = 0; i < r.Weight; ++i) Entries.push_back({r.Name, r.Make});
 }
 
 TEffectFactory TDrawList::Find(std::string_view name) const {
   for (const TEntry& e : Entries)
     if (e.Name == name) return e.Make;
   return nullptr;
+}
+
+std::string_view TDrawList::NameOf(TEffectFactory factory) const {
+  for (const TEntry& e : Entries)
+    if (e.Make == factory) return e.Name;
+  return {};
+}
+
+std::vector<std::string_view> TDrawList::Names() const {
+  std::vector<std::string_view> names;
+  for (const TEntry& e : Entries)
+    if (names.empty() || names.back() != e.Name) names.push_back(e.Name);
+  return names;
 }
 
 }  // namespace nocturne

@@ -22,6 +22,10 @@ class TDrawList {
   std::string_view Name(int index) const { return Entries[size_t(index)].Name; }
   // The factory of the effect class with this name ("TFadeEffect"), or null.
   TEffectFactory Find(std::string_view name) const;
+  // The class name of a factory of the list, or empty.
+  std::string_view NameOf(TEffectFactory factory) const;
+  // Every registered class once, in list order.
+  std::vector<std::string_view> Names() const;
 
  private:
   struct TEntry {

@@ -1,5 +1,8 @@
 #include "art/effects.h"
 
+#include <exception>
+#include <iostream>
+
 #include "gfx/bitmap_helpers.h"
 #include "gfx/random.h"
 
@@ -19,16 +22,30 @@ void TEffects::RunEffect(TEffectFactory factory, IForeignWindow* window) {
   Window = window;
   if (IsBusy) return;  // a timer tick inside a running transition
   IsBusy = true;
+  // A failed transition only costs its picture; the next one runs as usual.
+  // It still says so, or a broken effect would just vanish from the show.
+  auto report = [&](const char* what) {
+    const std::string_view name = List.NameOf(factory);
+    std::cerr << "nocturnesaver: transition " << (name.empty() ? "(unlisted)" : name) << " failed: " << what
+              << std::endl;
+  };
   try {
     std::unique_ptr<TDrawEffect> effect = factory(*this);
     effect->Run();
+  } catch (const std::exception& e) {
+    report(e.what());
   } catch (...) {
-    // A failed transition only costs its picture; the next one runs as usual.
+    report("unknown exception");
   }
   IsBusy = false;
 }
 
 TCanvas& TEffects::GetCanvas() {
+  Drawn = true;
+  return CanvasToRead();
+}
+
+TCanvas& TEffects::CanvasToRead() {
   if (Control) {
     TBitmap& picture = Control->Picture();
     if (picture.Empty()) {
@@ -40,17 +57,26 @@ TCanvas& TEffects::GetCanvas() {
   return WindowBitmap.Canvas();
 }
 
+void TEffects::Present() {
+  Drawn = false;
+  if (!Presenting) return;
+  if (Control)
+    Control->Repaint();
+  else if (Window)
+    Window->Present(WindowBitmap);
+}
+
 void TEffects::Update() {
-  if (Presenting) {
-    if (Control)
-      Control->Repaint();
-    else if (Window)
-      Window->Present(WindowBitmap);
-  }
+  Present();
   EventLoop.ProcessMessages();
 }
 
+void TEffects::ShowDrawing() {
+  if (Drawn) Present();
+}
+
 bool TEffects::Wait(int64_t ms) {
+  ShowDrawing();
   WaitMs(EventLoop, ms, [this] { return !CanContinue(); });
   return CanContinue();
 }
@@ -91,7 +117,7 @@ TDrawEffect::TDrawEffect(TEffects& effects) : Effects(effects) {
   AssignBitmap(Spare, Picture);
   PictureDIB.CopyFromBitmap(Picture);
   BufferDIB.CopyFromBitmap(Buffer);
-  TCanvas& canvas = Canvas();
+  TCanvas& canvas = Effects.CanvasToRead();  // setting the brush draws nothing
   canvas.Brush.Style = TBrushStyle::Solid;
   canvas.Brush.Color = clBlack;
   ScreenWidth = Effects.AreaWidth();
@@ -105,12 +131,30 @@ TDrawEffect::~TDrawEffect() = default;
 bool TDrawEffect::CanContinue() { return Effects.CanContinue(); }
 
 bool TDrawEffect::Wait(int64_t ms) {
+  Effects.ShowDrawing();
   WaitMs(Effects.Loop(), ms, [this] { return !CanContinue(); });
   return CanContinue();
 }
 
+void TDrawEffect::Pause(int64_t ms) {
+  Effects.ShowDrawing();
+  WaitMs(Effects.Loop(), ms);
+}
+
+void TDrawEffect::ProcessMessages() {
+  Effects.ShowDrawing();
+  Effects.Loop().ProcessMessages();
+}
+
+void TDrawEffect::BeginFrame() { FrameStartMs = Effects.Loop().NowMs(); }
+
 bool TDrawEffect::EndFrame(int64_t minFrameMs) {
   Update();
+  return PaceFrame(minFrameMs);
+}
+
+bool TDrawEffect::PaceFrame(int64_t minFrameMs) {
+  Effects.ShowDrawing();
   IEventLoop& loop = Effects.Loop();
   while (loop.NowMs() - FrameStartMs <= minFrameMs && CanContinue())
     loop.WaitForMessages(FrameStartMs + minFrameMs + 1);
@@ -132,7 +176,7 @@ void TDrawEffect::GrabScreen(TBitmap& bitmap) {
   if (bitmap.Empty()) return;
   TCanvas& target = bitmap.Canvas();
   target.CopyMode = TRop::SrcCopy;
-  target.CopyRect(ScreenRect, Canvas(), ScreenRect);
+  target.CopyRect(ScreenRect, Effects.CanvasToRead(), ScreenRect);
   // Only black means nothing has been shown yet: start from a picture instead.
   if (IsAllOneColour(bitmap, clBlack)) Effects.LoadPicture(bitmap, true, {});
 }

@@ -40,9 +40,15 @@ class TEffects {
   // swallowed, so the next transition runs as usual.
   void RunEffect(TEffectFactory factory, IForeignWindow* window = nullptr);
 
+  // The canvas of the drawing area. Asking for it counts as drawing on it:
+  // the next wait shows the result.
   TCanvas& GetCanvas();
   // Shows the frame drawn so far and processes pending messages.
   void Update();
+  // Shows what was drawn on the canvas since the last showing, if anything.
+  // Every wait calls it first, so drawing reaches the screen even without an
+  // Update, as it does on a window that paints itself.
+  void ShowDrawing();
   // Processes messages until more than ms have passed or CanContinue turns
   // false (at least once). Returns CanContinue.
   bool Wait(int64_t ms);
@@ -65,12 +71,16 @@ class TEffects {
   // Gives the window canvas the window's size. The bitmap lives across
   // transitions because it is the only record of what the window shows.
   void PrepareWindowCanvas();
+  // The canvas for reading what the drawing area shows; not a drawing.
+  TCanvas& CanvasToRead();
+  void Present();
 
   IEventLoop& EventLoop;
   TDrawList List;
   IForeignWindow* Window = nullptr;
   bool IsBusy = false;
   bool Presenting = true;
+  bool Drawn = false;  // the canvas was handed out since the last showing
   TBitmap WindowBitmap;
 };
 
@@ -87,12 +97,26 @@ class TDrawEffect {
  protected:
   TCanvas& Canvas() { return Effects.GetCanvas(); }
   void Update() { Effects.Update(); }
+  // Every way of letting time pass below first shows what was drawn on the
+  // canvas since the last showing, so an effect that only draws and waits is
+  // seen frame by frame.
+  //
+  // Processes messages until more than ms have passed or CanContinue turns
+  // false (at least once). Returns CanContinue.
   bool Wait(int64_t ms);
-  // Ends a frame: shows it, then processes messages until more than
-  // minFrameMs have passed since the frame began or CanContinue turns false.
-  // The next frame begins on return. Returns CanContinue.
+  // A plain delay: processes messages until more than ms have passed,
+  // whatever CanContinue says.
+  void Pause(int64_t ms);
+  // Marks the start of a frame for the pacing of EndFrame and PaceFrame. A
+  // frame also begins where the last one's pacing ended, and at creation.
+  void BeginFrame();
+  // Ends a frame: shows it (Update), then paces it like PaceFrame.
   bool EndFrame(int64_t minFrameMs);
-  void ProcessMessages() { Effects.Loop().ProcessMessages(); }
+  // Processes messages until more than minFrameMs have passed since the frame
+  // began or CanContinue turns false. The next frame begins on return.
+  // Returns CanContinue.
+  bool PaceFrame(int64_t minFrameMs);
+  void ProcessMessages();
 
   void DrawPicture(const TRect& rect, const TBitmap& bitmap);
   // The old picture: what the drawing area shows now, or a random picture

@@ -3,6 +3,8 @@
 // (seed * 134775813 + 1). Game, effect, archive and member choices and the
 // randomness inside effects all draw from it, so a fixed seed replays a run.
 #include <cstdint>
+#include <span>
+#include <utility>
 
 namespace nocturne {
 
@@ -27,5 +29,14 @@ class TRandom {
 // The generator every part of the program shares.
 TRandom& ProgramRandom();
 inline int32_t Random(int32_t n) { return ProgramRandom().Random(n); }
+
+// Shuffles in place with the program's generator: for every index i in turn,
+// item i changes places with item Random(count). Effects that place pieces
+// in random order rely on this exact sequence of draws.
+template <class T>
+void Shuffle(std::span<T> items) {
+  const auto count = int32_t(items.size());
+  for (int32_t i = 0; i < count; ++i) std::swap(items[size_t(i)], items[size_t(Random(count))]);
+}
 
 }  // namespace nocturne

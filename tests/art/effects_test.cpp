@@ -2,6 +2,8 @@
 // waiting, pacing frames, taking the old picture, and the two drawing targets.
 #include "art/effects.h"
 
+#include <map>
+#include <set>
 #include <stdexcept>
 
 #include "art/art_rig.h"
@@ -17,6 +19,9 @@ class TProbeEffect final : public TDrawEffect {
 
   using TDrawEffect::DrawPicture;
   using TDrawEffect::EndFrame;
+  using TDrawEffect::PaceFrame;
+  using TDrawEffect::Pause;
+  using TDrawEffect::ProcessMessages;
   using TDrawEffect::GrabScreen;
   using TDrawEffect::GrabScreenDIB;
   using TDrawEffect::Picture;
@@ -44,17 +49,37 @@ class EffectsTest : public ::testing::Test {
   TFakeControl Control{20, 10};
 };
 
-TEST(DrawList, HoldsTheFourEffectsInOrderWithTheirWeights) {
+// The registration table of the slideshow: every effect class in list order
+// with its number of entries. Effects not written yet take no entries; those
+// written keep this order and weight.
+const std::vector<std::pair<const char*, int>> kFullDrawList = {
+    {"TPlainEffect", 4},        {"TCircleEffect", 4},     {"TRollEffect", 4},      {"TFadeEffect", 5},
+    {"TRadarEffect", 1},        {"TMeltEffect", 1},       {"TFlipZoomEffect", 1},  {"TMoveSmallEffect", 1},
+    {"TBleedEdgesEffect", 1},   {"TSharpenEffect", 1},    {"TGammaEffect", 1},     {"TZoomOutEffect", 1},
+    {"TMosaicEffect", 1},       {"TWaveEffect", 1},       {"TMoveEffect", 1},      {"TPuzzleEffect", 1},
+    {"TZoomInEffect", 1},       {"TDisplaceEffect", 1},   {"TSnakeEffect", 1},     {"TFragmentateEffect", 1},
+    {"TBlurEdgesEffect", 1},    {"TGaussianBlurEffect", 1}, {"TBlurEffect", 1},    {"TFishEyeEffect", 1},
+    {"TSliceEffect", 1},        {"TCrunchEffect", 1},     {"TSlideNextEffect", 1}, {"TCrunchNextEffect", 1},
+    {"THalfEffect", 1},         {"TTwistEffect", 1},      {"TSpiralEffect", 1},    {"TScorchEffect", 1},
+    {"TSaturationEffect", 1},   {"TShiftColorEffect", 1}, {"TStairsEffect", 1},    {"TRotateZoomEffect", 1},
+    {"TRotate3DEffect", 1},     {"TShiftLineEffect", 1},  {"TRotateEffect", 1},    {"TSplitFourEffect", 1},
+    {"TSplitEffect", 1},
+};
+
+TEST(DrawList, FollowsTheRegistrationTableInOrderAndWeight) {
   const TDrawList list;
   std::vector<std::string> names;
   for (int i = 0; i < list.Count(); ++i) names.emplace_back(list.Name(i));
   std::vector<std::string> expected;
-  for (const auto& [name, n] : std::vector<std::pair<const char*, int>>{
-           {"TPlainEffect", 4}, {"TCircleEffect", 4}, {"TRollEffect", 4}, {"TFadeEffect", 5}})
-    expected.insert(expected.end(), size_t(n), name);
+  for (const auto& [name, n] : kFullDrawList)
+    if (list.Find(name)) expected.insert(expected.end(), size_t(n), name);
   EXPECT_EQ(names, expected);
-  EXPECT_NE(list.Find("TRollEffect"), nullptr);
+  // The cut, circle, roll and fade are there from the start.
+  for (const char* name : {"TPlainEffect", "TCircleEffect", "TRollEffect", "TFadeEffect"})
+    EXPECT_NE(list.Find(name), nullptr) << name;
   EXPECT_EQ(list.Find("TNoSuchEffect"), nullptr);
+  EXPECT_EQ(list.NameOf(list.Find("TRollEffect")), "TRollEffect");
+  EXPECT_EQ(list.Names().size(), std::set<std::string>(names.begin(), names.end()).size());
 }
 
 TEST(DrawList, RandomChoiceFollowsTheWeights) {
@@ -63,9 +88,8 @@ TEST(DrawList, RandomChoiceFollowsTheWeights) {
   std::map<std::string, int> chosen;
   const int draws = 170000;
   for (int i = 0; i < draws; ++i) ++chosen[std::string(list.Name(Random(list.Count())))];
-  for (const auto& [name, weight] : std::vector<std::pair<const char*, double>>{
-           {"TPlainEffect", 4}, {"TCircleEffect", 4}, {"TRollEffect", 4}, {"TFadeEffect", 5}})
-    EXPECT_NEAR(chosen[name] / double(draws), weight / 17, 0.005) << name;
+  for (const auto& [name, weight] : kFullDrawList)
+    if (list.Find(name)) EXPECT_NEAR(chosen[name] / double(draws), weight / double(list.Count()), 0.005) << name;
 }
 
 TEST_F(EffectsTest, RunEffectNeverNestsButTakesOverTheWindow) {
@@ -84,12 +108,17 @@ TEST_F(EffectsTest, RunEffectNeverNestsButTakesOverTheWindow) {
   EXPECT_EQ(runs, 2);
 }
 
-TEST_F(EffectsTest, AFailingEffectDoesNotStopTheNext) {
+TEST_F(EffectsTest, AFailingEffectDoesNotStopTheNextButSaysSo) {
   TProbeEffect::Body = [](TProbeEffect&) { throw std::runtime_error("broken picture"); };
+  ::testing::internal::CaptureStderr();
   EXPECT_NO_THROW(Effects.RunEffect(NewProbe));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "nocturnesaver: transition (unlisted) failed: broken picture\n");
   EXPECT_FALSE(Effects.Busy());
   TProbeEffect::Body = [](TProbeEffect&) { throw 42; };  // not even an exception class
+  ::testing::internal::CaptureStderr();
   EXPECT_NO_THROW(Effects.RunEffect(NewProbe));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "nocturnesaver: transition (unlisted) failed: unknown exception\n");
 
   bool ran = false;
   TProbeEffect::Body = [&](TProbeEffect&) { ran = true; };
@@ -110,6 +139,45 @@ TEST_F(EffectsTest, WaitEndsAsSoonAsTheEffectMayNotGoOn) {
   const int64_t again = Loop.NowMs();
   EXPECT_TRUE(Effects.Wait(2000));
   EXPECT_EQ(Loop.NowMs(), again + 2001);  // more than 2000 ms
+}
+
+// Drawing on the canvas shows by itself, as on a window that paints itself:
+// every way of letting time pass shows what was drawn since the last showing,
+// and only that.
+TEST_F(EffectsTest, DrawingThenWaitingShowsTheFrameWithoutAnUpdate) {
+  Control.KeepFrames = true;
+  struct TCase {
+    const char* Wait;
+    std::function<void(TProbeEffect&)> Call;
+  };
+  const TColor kColours[] = {RGBColor(255, 0, 0), RGBColor(0, 255, 0), RGBColor(0, 0, 255)};
+  const std::vector<TCase> cases = {
+      {"Wait", [](TProbeEffect& e) { e.Wait(5); }},
+      {"Pause", [](TProbeEffect& e) { e.Pause(5); }},
+      {"PaceFrame", [](TProbeEffect& e) { e.PaceFrame(5); }},
+      {"ProcessMessages", [](TProbeEffect& e) { e.ProcessMessages(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Wait);
+    Control.Frames.clear();
+    Control.Repaints = 0;
+    TProbeEffect::Body = [&](TProbeEffect& e) {
+      for (TColor colour : kColours) {
+        TBitmap solid;
+        FillSolid(solid, 3, 3, colour);
+        e.DrawPicture(e.ScreenRect, solid);
+        c.Call(e);
+      }
+      c.Call(e);  // nothing new drawn: nothing shown again
+    };
+    Effects.RunEffect(NewProbe);
+    ASSERT_EQ(Control.Frames.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      TBitmap expected;
+      FillSolid(expected, 20, 10, kColours[i]);
+      EXPECT_EQ(Control.Frames[i], PixelsOf(expected)) << "frame " << i;
+    }
+  }
 }
 
 TEST_F(EffectsTest, FramesLastAtLeastTheirMinimumAndStopWithTheTarget) {
