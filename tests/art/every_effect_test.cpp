@@ -184,6 +184,14 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TCircleEffect", {{2, 0}, {2, 1}, {4, -1}, {4, 1}}},  // growing, one central circle, no black
     {"TRollEffect", {{4, -1}, {2, 1}}},                    // unrolling the new picture
     {"TFadeEffect", {{8, 0}}},                             // old to new
+
+    // The filter, wave, blur and mosaic effects.
+
+    // The slide, squeeze, slice, push and split effects.
+
+    // The rotation, zoom, distortion, scorch and radar effects.
+
+    // The moving, melting, zooming, puzzle, snake and scatter effects.
 };
 
 TEST(EffectsEndingOnTheNewPicture, ShowItPixelForPixel) {
