@@ -1,0 +1,61 @@
+#include "workbench/frame_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "workbench/pictures.h"
+
+namespace nocturne::workbench {
+namespace {
+
+// Enough to pick about a dozen frames evenly from any transition.
+constexpr size_t kMostTiles = 256;
+
+}  // namespace
+
+TFrameRecorder::TFrameRecorder(const IEventLoop& loop, int32_t width, int32_t height, int32_t tileBox)
+    : Loop(loop), W(width), H(height) {
+  const double scale = std::min(double(tileBox) / width, double(tileBox) / height);
+  TileW = std::max(1, int32_t(std::lround(width * scale)));
+  TileH = std::max(1, int32_t(std::lround(height * scale)));
+  LastEnd = TClock::now();
+}
+
+void TFrameRecorder::Start() {
+  StartMs = Loop.NowMs();
+  LastEnd = TClock::now();
+}
+
+void TFrameRecorder::Repaint() {
+  const TClock::time_point shown = TClock::now();
+  TFrameInfo info;
+  info.VirtualMs = Loop.NowMs() - StartMs;
+  info.ComputeMs = std::chrono::duration<double, std::milli>(shown - LastEnd).count();
+  const int index = int(FrameList.size());
+  FrameList.push_back(info);
+  KeepTile(index);
+  if (OnFrame) OnFrame(Bitmap, index, info);
+  LastEnd = TClock::now();
+}
+
+void TFrameRecorder::KeepTile(int index) {
+  // Smooth when shrinking; tiny areas are enlarged with sharp pixels.
+  const Qt::TransformationMode mode = W > TileW ? Qt::SmoothTransformation : Qt::FastTransformation;
+  Latest = {index, ImageOf(Bitmap).scaled(TileW, TileH, Qt::IgnoreAspectRatio, mode)};
+  if (index % Stride != 0) return;
+  Tiles[index] = Latest;
+  if (Tiles.size() <= kMostTiles) return;
+  Stride *= 2;
+  std::erase_if(Tiles, [&](const auto& entry) { return entry.first % Stride != 0; });
+}
+
+const TTile& TFrameRecorder::TileNear(int index) const {
+  if (index >= Latest.Index || Tiles.empty()) return Latest;
+  auto after = Tiles.lower_bound(index);
+  if (after == Tiles.end()) return Latest.Index - index < index - std::prev(after)->first ? Latest : std::prev(after)->second;
+  if (after == Tiles.begin() || after->first == index) return after->second;
+  const auto before = std::prev(after);
+  return index - before->first <= after->first - index ? before->second : after->second;
+}
+
+}  // namespace nocturne::workbench

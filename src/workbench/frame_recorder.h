@@ -1,0 +1,84 @@
+#pragma once
+// The drawing area of a workbench run: a picture control that notes every
+// frame shown on it (its number, virtual time and wall-clock compute time)
+// and keeps a small copy of it for the contact sheet. Time spent recording is
+// left out of the compute times.
+#include <QImage>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "art/picture_target.h"
+#include "gfx/bitmap.h"
+#include "platform/event_loop.h"
+
+namespace nocturne::workbench {
+
+struct TFrameInfo {
+  int64_t VirtualMs = 0;   // since the transition began
+  double ComputeMs = 0;    // wall clock since the previous frame was shown
+};
+
+struct TTile {
+  int Index = -1;  // 0-based frame index
+  QImage Image;
+};
+
+class TFrameRecorder final : public IPictureControl {
+ public:
+  using TClock = std::chrono::steady_clock;
+
+  // An area of width x height, whose tiles fit in a tileBox x tileBox square.
+  TFrameRecorder(const IEventLoop& loop, int32_t width, int32_t height, int32_t tileBox);
+
+  TBitmap& Picture() override { return Bitmap; }
+  int32_t Width() const override { return W; }
+  int32_t Height() const override { return H; }
+  bool IsVisible() const override { return Visible; }
+  void Repaint() override;
+
+  // The first frame's compute time counts from here.
+  void Start();
+  // Work inside the transition that is not the effect's (drawing a built-in
+  // picture) is left out of the compute times while one of these lives.
+  class TUntimed {
+   public:
+    explicit TUntimed(TFrameRecorder& r) : Recorder(r), Begin(TClock::now()) {}
+    ~TUntimed() { Recorder.LastEnd += TClock::now() - Begin; }
+    TUntimed(const TUntimed&) = delete;
+    TUntimed& operator=(const TUntimed&) = delete;
+
+   private:
+    TFrameRecorder& Recorder;
+    TClock::time_point Begin;
+  };
+
+  const std::vector<TFrameInfo>& Frames() const { return FrameList; }
+  // The kept tile nearest to the frame index (the last frame is always kept).
+  const TTile& TileNear(int index) const;
+  int32_t TileWidth() const { return TileW; }
+  int32_t TileHeight() const { return TileH; }
+
+  // Called with every frame shown, untimed (writing frame files, encoding).
+  std::function<void(const TBitmap& frame, int index, const TFrameInfo& info)> OnFrame;
+  bool Visible = true;
+
+ private:
+  void KeepTile(int index);
+
+  const IEventLoop& Loop;
+  int32_t W, H, TileW, TileH;
+  TBitmap Bitmap;
+  int64_t StartMs = 0;
+  TClock::time_point LastEnd;
+  std::vector<TFrameInfo> FrameList;
+  // Tiles of every Stride-th frame; Stride doubles when too many are kept, so
+  // memory stays bounded however long a transition runs.
+  std::map<int, TTile> Tiles;
+  int Stride = 1;
+  TTile Latest;
+};
+
+}  // namespace nocturne::workbench

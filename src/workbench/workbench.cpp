@@ -1,0 +1,251 @@
+#include "workbench/workbench.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "art/draw_list.h"
+#include "art/effects.h"
+#include "gfx/png.h"
+#include "gfx/random.h"
+#include "platform/virtual_event_loop.h"
+#include "workbench/contact_sheet.h"
+#include "workbench/frame_picker.h"
+#include "workbench/frame_recorder.h"
+#include "workbench/options.h"
+#include "workbench/picture_source.h"
+#include "workbench/pictures.h"
+#include "workbench/webp_animation.h"
+
+namespace nocturne::workbench {
+namespace fs = std::filesystem;
+namespace {
+
+// Tiles fit in a square of this side: a sheet of four columns stays readable
+// on a page.
+constexpr int32_t kTileBox = 192;
+// No transition runs longer on the virtual clock, where every round of
+// messages costs 1 ms; a longer one is stopped and reported.
+constexpr int64_t kLongestTransitionMs = 120'000;
+// The animation: browsers slow frames shorter than about 10 ms down to 100 ms,
+// so every frame lasts at least this; the old picture shows a while before the
+// transition and the last frame a while after it, so a loop reads well.
+constexpr int64_t kShortestFrameMs = 20, kOldHoldMs = 500, kLastHoldMs = 1000;
+
+struct TPictures {
+  TBitmap Old, New;
+};
+
+bool LoadPictures(const TOptions& o, TPictures& pictures, std::ostream& err) {
+  try {
+    if (o.OldPng.empty())
+      DrawOldPicture(pictures.Old, o.Width, o.Height);
+    else
+      LoadPng(o.OldPng, pictures.Old);
+    if (o.NewPng.empty())
+      DrawNewPicture(pictures.New, o.PictureWidth > 0 ? o.PictureWidth : o.Width,
+                     o.PictureHeight > 0 ? o.PictureHeight : o.Height);
+    else
+      LoadPng(o.NewPng, pictures.New);
+  } catch (const std::exception& e) {
+    err << "nocturne-transitions: cannot read the picture: " << e.what() << "\n";
+    return false;
+  }
+  if (pictures.Old.Empty() || pictures.New.Empty()) {
+    err << "nocturne-transitions: a picture has no pixels\n";
+    return false;
+  }
+  return true;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(3 * a.Width())) != 0) return false;
+  return true;
+}
+
+// Whether the area shows the new picture stretched over it, the way the plain cut shows it.
+bool ShowsNewPicture(TBitmap& area, const TBitmap& newPicture) {
+  TBitmap expected;
+  expected.SetSize(area.Width(), area.Height());
+  expected.Canvas().CopyMode = TRop::SrcCopy;
+  expected.Canvas().StretchDraw(Rect(0, 0, area.Width(), area.Height()), newPicture);
+  return SamePixels(area, expected);
+}
+
+void FillTimes(const std::vector<TFrameInfo>& frames, TEffectResult& r) {
+  r.Frames = int(frames.size());
+  if (frames.empty()) return;
+  std::vector<double> times;
+  for (const TFrameInfo& f : frames) times.push_back(f.ComputeMs);
+  std::sort(times.begin(), times.end());
+  const size_t mid = times.size() / 2;
+  r.MedianMs = times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
+  r.WorstMs = times.back();
+  r.FirstMs = frames.front().ComputeMs;
+}
+
+std::vector<TSheetTile> SheetTiles(const TFrameRecorder& recorder, TBitmap& area) {
+  std::vector<TSheetTile> tiles;
+  const auto& frames = recorder.Frames();
+  for (int pick : PickSheetFrames(int(frames.size()))) {
+    const TTile& tile = recorder.TileNear(pick);
+    if (!tiles.empty() && tiles.back().Number == tile.Index + 1) continue;
+    tiles.push_back({tile.Image, tile.Index + 1, frames[size_t(tile.Index)].VirtualMs});
+  }
+  if (tiles.empty())  // nothing shown: the area as it stands
+    tiles.push_back({ImageOf(area).scaled(recorder.TileWidth(), recorder.TileHeight()), 0, 0});
+  return tiles;
+}
+
+class TEffectRun {
+ public:
+  TEffectRun(const TOptions& options, const TPictures& pictures, const std::string& name)
+      : O(options), Pictures(pictures), Name(name), Recorder(Loop, O.Width, O.Height, kTileBox) {
+    Loop.CostPerProcess = 1;
+    TBitmap& area = Recorder.Picture();
+    area.SetSize(O.Width, O.Height);
+    area.Canvas().CopyMode = TRop::SrcCopy;
+    area.Canvas().StretchDraw(Rect(0, 0, O.Width, O.Height), Pictures.Old);
+  }
+
+  // Runs the effect and writes its files; false (with a message) when a file cannot be written.
+  bool Run(TEffectFactory factory, TEffectResult& result, std::ostream& err) {
+    const fs::path out(O.Out);
+    if (!PrepareOutputs(out, err)) return false;
+    TPictureSource source(Loop, Recorder, Pictures.New, Pictures.New.Width(), Pictures.New.Height());
+    Loop.After(kLongestTransitionMs, [&] {
+      result.TimedOut = true;
+      Recorder.Visible = false;
+    });
+    ProgramRandom().SetSeed(O.Seed);
+    const int64_t start = Loop.NowMs();
+    Recorder.Start();
+    source.RunEffect(factory);
+    result.Name = Name;
+    result.VirtualMs = Loop.NowMs() - start;
+    FillTimes(Recorder.Frames(), result);
+    result.EndsOnNew = ShowsNewPicture(Recorder.Picture(), Pictures.New);
+
+    bool ok = FrameFilesOk;
+    if (!FrameFilesOk) err << "nocturne-transitions: cannot write the frames into " << FrameFolder << "\n";
+    if (Animation) {
+      const int64_t last = Recorder.Frames().empty() ? 0 : Recorder.Frames().back().VirtualMs;
+      const fs::path file = out / (Name + ".webp");
+      if (!Animation->Finish(AnimationMs + std::max(kLastHoldMs, result.VirtualMs - last), file)) {
+        err << "nocturne-transitions: cannot write " << file << "\n";
+        ok = false;
+      }
+    }
+    const QString title = QString("%1    %2 x %3    seed %4    %5 frames    %6 ms")
+                              .arg(QString::fromStdString(Name))
+                              .arg(O.Width)
+                              .arg(O.Height)
+                              .arg(O.Seed)
+                              .arg(result.Frames)
+                              .arg(result.VirtualMs);
+    const fs::path sheet = out / (Name + ".png");
+    if (!SaveSheet(ComposeSheet(title, SheetTiles(Recorder, Recorder.Picture())), QString::fromStdString(sheet))) {
+      err << "nocturne-transitions: cannot write " << sheet << "\n";
+      ok = false;
+    }
+    return ok;
+  }
+
+ private:
+  bool PrepareOutputs(const fs::path& out, std::ostream& err) {
+    std::error_code error;
+    fs::create_directories(out, error);
+    if (O.Frames) {
+      FrameFolder = out / Name;
+      fs::create_directories(FrameFolder, error);
+    }
+    if (error) {
+      err << "nocturne-transitions: cannot make the folder " << (O.Frames ? FrameFolder : out) << ": "
+          << error.message() << "\n";
+      return false;
+    }
+    if (O.Animate) {
+      try {
+        Animation = std::make_unique<TWebPAnimation>(O.Width, O.Height);
+      } catch (const std::exception& e) {
+        err << "nocturne-transitions: no animation: " << e.what() << "\n";
+        return false;
+      }
+      Animation->Add(Recorder.Picture(), 0);
+    }
+    if (O.Frames || O.Animate) Recorder.OnFrame = [this](const TBitmap& f, int i, const TFrameInfo& info) { Keep(f, i, info); };
+    return true;
+  }
+
+  void Keep(const TBitmap& frame, int index, const TFrameInfo& info) {
+    if (O.Frames) {
+      char name[32];
+      std::snprintf(name, sizeof name, "frame-%04d.png", index + 1);
+      FrameFilesOk = ImageOf(frame).save(QString::fromStdString(FrameFolder / name), "PNG") && FrameFilesOk;
+    }
+    if (Animation) {
+      AnimationMs = index == 0 ? kOldHoldMs : AnimationMs + std::max(kShortestFrameMs, info.VirtualMs - PreviousMs);
+      PreviousMs = info.VirtualMs;
+      Animation->Add(frame, AnimationMs);
+    }
+  }
+
+  const TOptions& O;
+  const TPictures& Pictures;
+  const std::string Name;
+  TVirtualEventLoop Loop;
+  TFrameRecorder Recorder;
+  fs::path FrameFolder;
+  bool FrameFilesOk = true;
+  std::unique_ptr<TWebPAnimation> Animation;
+  int64_t AnimationMs = 0, PreviousMs = 0;
+};
+
+}  // namespace
+
+std::string ResultLine(const TEffectResult& r) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%s frames=%d virtual_ms=%lld median_ms=%.2f worst_ms=%.2f first_ms=%.2f ends_on_new=%s timed_out=%s",
+                r.Name.c_str(), r.Frames, static_cast<long long>(r.VirtualMs), r.MedianMs, r.WorstMs, r.FirstMs,
+                r.EndsOnNew ? "yes" : "no", r.TimedOut ? "yes" : "no");
+  return line;
+}
+
+int RunWorkbench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const TDrawList list;
+  const TParsed parsed = ParseOptions(args, list.Names());
+  if (!parsed.Error.empty()) {
+    err << "nocturne-transitions: " << parsed.Error << "\n(nocturne-transitions --help says how to use it)\n";
+    return 2;
+  }
+  const TOptions& o = parsed.Options;
+  if (o.Mode == TOptions::TMode::Help) {
+    out << UsageText();
+    return 0;
+  }
+  if (o.Mode == TOptions::TMode::List) {
+    for (std::string_view name : list.Names()) out << name << "\n";
+    return 0;
+  }
+  TPictures pictures;
+  if (!LoadPictures(o, pictures, err)) return 1;
+  int status = 0;
+  for (size_t i = 0; i < o.Effects.size(); ++i) {
+    const std::string& name = o.Effects[i];
+    if (o.All) err << "nocturne-transitions: [" << i + 1 << "/" << o.Effects.size() << "] " << name << std::endl;
+    TEffectResult result;
+    TEffectRun run(o, pictures, name);
+    if (!run.Run(list.Find(name), result, err)) status = 1;
+    out << ResultLine(result) << std::endl;
+  }
+  return status;
+}
+
+}  // namespace nocturne::workbench

@@ -1,0 +1,28 @@
+#pragma once
+// nocturne-transitions: runs registered transitions headless on a virtual
+// clock and writes what they show (contact sheet, frame files, animation)
+// and how long their frames take to compute.
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace nocturne::workbench {
+
+struct TEffectResult {
+  std::string Name;
+  int Frames = 0;
+  int64_t VirtualMs = 0;
+  double MedianMs = 0, WorstMs = 0, FirstMs = 0;
+  bool EndsOnNew = false;
+  bool TimedOut = false;
+};
+
+// The line printed for each effect, without the line end.
+std::string ResultLine(const TEffectResult& result);
+
+// The whole program; args without the program name. Needs a QGuiApplication
+// (for text). Returns the exit status.
+int RunWorkbench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace nocturne::workbench
