@@ -8,7 +8,7 @@ namespace nocturne::workbench {
 namespace {
 
 constexpr int kMargin = 8, kGap = 6, kTitleHeight = 24, kLabelHeight = 18;
-const QColor kBackground(34, 34, 38), kText(225, 225, 225), kFaint(150, 150, 160);
+const QColor kText(225, 225, 225), kFaint(150, 150, 160);
 
 QFont LabelFont(int pixels, bool bold) {
   QFont font("Liberation Sans");
@@ -17,7 +17,35 @@ QFont LabelFont(int pixels, bool bold) {
   return font;
 }
 
+// Labels need some width even when the area is tiny.
+constexpr int kNarrowestCell = 90, kNarrowestSheet = 360;
+
 }  // namespace
+
+QRect TSheetLayout::Tile(int index) const {
+  const int cellW = std::max(TileWidth, kNarrowestCell);
+  const int x = kMargin + (index % Columns) * (cellW + kGap);
+  const int y = kMargin + kTitleHeight + (index / Columns) * (TileHeight + kLabelHeight + kGap);
+  return QRect(x, y, TileWidth, TileHeight);
+}
+
+QRect TSheetLayout::Label(int index) const {
+  const QRect tile = Tile(index);
+  return QRect(tile.left(), tile.bottom() + 1, std::max(TileWidth, kNarrowestCell), kLabelHeight);
+}
+
+TSheetLayout LayoutSheet(int count, int tileWidth, int tileHeight, int columns) {
+  TSheetLayout layout;
+  layout.TileWidth = std::max(1, tileWidth);
+  layout.TileHeight = std::max(1, tileHeight);
+  layout.Columns = std::max(1, std::min(columns, count));
+  const int rows = (std::max(count, 1) + layout.Columns - 1) / layout.Columns;
+  const int cellW = std::max(layout.TileWidth, kNarrowestCell);
+  const int width = std::max(2 * kMargin + layout.Columns * cellW + (layout.Columns - 1) * kGap, kNarrowestSheet);
+  layout.Size = QSize(width, kMargin + kTitleHeight + rows * (layout.TileHeight + kLabelHeight + kGap) + kMargin);
+  layout.Title = QRect(kMargin, kMargin, width - 2 * kMargin, kTitleHeight - 4);
+  return layout;
+}
 
 QImage ComposeSheet(const QString& title, const std::vector<TSheetTile>& tiles, int columns) {
   int tileW = 1, tileH = 1;
@@ -25,27 +53,19 @@ QImage ComposeSheet(const QString& title, const std::vector<TSheetTile>& tiles, 
     tileW = std::max(tileW, t.Image.width());
     tileH = std::max(tileH, t.Image.height());
   }
-  // Labels need some width even when the area is tiny.
-  const int cellW = std::max(tileW, 90), cellH = tileH + kLabelHeight;
-  const int cols = std::max(1, std::min(columns, int(tiles.size())));
-  const int rows = (int(tiles.size()) + cols - 1) / cols;
-  const int width = std::max(2 * kMargin + cols * cellW + (cols - 1) * kGap, 360);
-  const int height = kMargin + kTitleHeight + rows * (cellH + kGap) + kMargin;
-  QImage sheet(width, height, QImage::Format_RGB32);
-  sheet.fill(kBackground);
+  const TSheetLayout layout = LayoutSheet(int(tiles.size()), tileW, tileH, columns);
+  QImage sheet(layout.Size, QImage::Format_RGB32);
+  sheet.fill(kSheetBackground);
   QPainter p(&sheet);
   p.setPen(kText);
   p.setFont(LabelFont(15, true));
-  p.drawText(QRect(kMargin, kMargin, width - 2 * kMargin, kTitleHeight - 4), Qt::AlignLeft | Qt::AlignVCenter, title);
+  p.drawText(layout.Title, Qt::AlignLeft | Qt::AlignVCenter, title);
   p.setFont(LabelFont(12, false));
+  p.setPen(kFaint);
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TSheetTile& t = tiles[i];
-    const int x = kMargin + int(i % size_t(cols)) * (cellW + kGap);
-    const int y = kMargin + kTitleHeight + int(i / size_t(cols)) * (cellH + kGap);
-    p.drawImage(x, y, t.Image);
-    p.setPen(kFaint);
-    p.drawText(QRect(x, y + t.Image.height(), cellW, kLabelHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               QString("#%1  %2 ms").arg(t.Number).arg(t.VirtualMs));
+    p.drawImage(layout.Tile(int(i)).topLeft(), t.Image);
+    p.drawText(layout.Label(int(i)), Qt::AlignLeft | Qt::AlignVCenter, QString("#%1  %2 ms").arg(t.Number).arg(t.VirtualMs));
   }
   return sheet;
 }

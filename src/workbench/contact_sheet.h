@@ -1,7 +1,10 @@
 #pragma once
 // A contact sheet: a title line over a grid of frame tiles, each labelled with
 // its frame number and virtual time.
+#include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -13,6 +16,20 @@ struct TSheetTile {
   int Number = 0;  // 1-based, as the frame files are numbered
   int64_t VirtualMs = 0;
 };
+
+// The sheet's background, around and between the tiles.
+inline const QColor kSheetBackground(34, 34, 38);
+
+// Where everything lies on a sheet of count tiles of tileWidth x tileHeight.
+struct TSheetLayout {
+  QSize Size;
+  QRect Title;
+  int Columns = 1;
+  int TileWidth = 1, TileHeight = 1;
+  QRect Tile(int index) const;   // the picture of tile index
+  QRect Label(int index) const;  // its label, under it
+};
+TSheetLayout LayoutSheet(int count, int tileWidth, int tileHeight, int columns = 4);
 
 // Tiles are laid out in rows of at most columns, in the given order.
 QImage ComposeSheet(const QString& title, const std::vector<TSheetTile>& tiles, int columns = 4);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "workbench/pictures.h"
 
@@ -21,21 +22,31 @@ TFrameRecorder::TFrameRecorder(const IEventLoop& loop, int32_t width, int32_t he
   LastEnd = TClock::now();
 }
 
+double TFrameRecorder::ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 void TFrameRecorder::Start() {
   StartMs = Loop.NowMs();
   LastEnd = TClock::now();
+  LastEndCpu = ThreadCpuMs();
 }
 
 void TFrameRecorder::Repaint() {
   const TClock::time_point shown = TClock::now();
+  const double shownCpu = ThreadCpuMs();
   TFrameInfo info;
   info.VirtualMs = Loop.NowMs() - StartMs;
   info.ComputeMs = std::chrono::duration<double, std::milli>(shown - LastEnd).count();
+  info.CpuMs = shownCpu - LastEndCpu;
   const int index = int(FrameList.size());
   FrameList.push_back(info);
   KeepTile(index);
   if (OnFrame) OnFrame(Bitmap, index, info);
   LastEnd = TClock::now();
+  LastEndCpu = ThreadCpuMs();
 }
 
 void TFrameRecorder::KeepTile(int index) {

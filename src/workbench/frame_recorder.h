@@ -19,6 +19,7 @@ namespace nocturne::workbench {
 struct TFrameInfo {
   int64_t VirtualMs = 0;   // since the transition began
   double ComputeMs = 0;    // wall clock since the previous frame was shown
+  double CpuMs = 0;        // the same in processor time of this thread, which other work on the machine does not swell
 };
 
 struct TTile {
@@ -45,14 +46,18 @@ class TFrameRecorder final : public IPictureControl {
   // picture) is left out of the compute times while one of these lives.
   class TUntimed {
    public:
-    explicit TUntimed(TFrameRecorder& r) : Recorder(r), Begin(TClock::now()) {}
-    ~TUntimed() { Recorder.LastEnd += TClock::now() - Begin; }
+    explicit TUntimed(TFrameRecorder& r) : Recorder(r), Begin(TClock::now()), BeginCpu(ThreadCpuMs()) {}
+    ~TUntimed() {
+      Recorder.LastEnd += TClock::now() - Begin;
+      Recorder.LastEndCpu += ThreadCpuMs() - BeginCpu;
+    }
     TUntimed(const TUntimed&) = delete;
     TUntimed& operator=(const TUntimed&) = delete;
 
    private:
     TFrameRecorder& Recorder;
     TClock::time_point Begin;
+    double BeginCpu;
   };
 
   const std::vector<TFrameInfo>& Frames() const { return FrameList; }
@@ -68,11 +73,14 @@ class TFrameRecorder final : public IPictureControl {
  private:
   void KeepTile(int index);
 
+  static double ThreadCpuMs();
+
   const IEventLoop& Loop;
   int32_t W, H, TileW, TileH;
   TBitmap Bitmap;
   int64_t StartMs = 0;
   TClock::time_point LastEnd;
+  double LastEndCpu = 0;
   std::vector<TFrameInfo> FrameList;
   // Tiles of every Stride-th frame; Stride doubles when too many are kept, so
   // memory stays bounded however long a transition runs.

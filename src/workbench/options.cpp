@@ -123,12 +123,15 @@ Every effect writes DIR/NAME.png, a contact sheet of about 12 frames picked
 evenly over the transition plus the first and the last, each labelled with its
 frame number and virtual time, and prints one line on standard output:
 
-  NAME frames=N virtual_ms=N median_ms=F worst_ms=F first_ms=F ends_on_new=yes|no timed_out=yes|no
+  NAME frames=N virtual_ms=N median_ms=F worst_ms=F first_ms=F cpu_median_ms=F cpu_worst_ms=F
+       ends_on_new=yes|no timed_out=yes|no          (all on one line)
 
 frames: frames shown; virtual_ms: the transition's length on the virtual clock
 (each round of messages costs 1 ms there, so effects with no frame time advance);
 median_ms, worst_ms, first_ms: wall-clock compute time per frame, the first
-frame counting everything from the effect's creation; ends_on_new: whether the
+frame counting everything from the effect's creation (the workbench's own work,
+recording and drawing built-in pictures, left out); cpu_median_ms, cpu_worst_ms:
+the same in processor time, steadier on a busy machine; ends_on_new: whether the
 last frame equals the new picture stretched over the area; timed_out: whether
 the effect was stopped after 120 s of virtual time.
 

@@ -7,6 +7,8 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 #include "art/draw_list.h"
 #include "art/effects.h"
@@ -78,16 +80,22 @@ bool ShowsNewPicture(TBitmap& area, const TBitmap& newPicture) {
   return SamePixels(area, expected);
 }
 
-void FillTimes(const std::vector<TFrameInfo>& frames, TEffectResult& r) {
-  r.Frames = int(frames.size());
-  if (frames.empty()) return;
+// The median and the largest of a frame time.
+template <class TGet>
+std::pair<double, double> MedianAndWorst(const std::vector<TFrameInfo>& frames, TGet get) {
+  if (frames.empty()) return {0, 0};
   std::vector<double> times;
-  for (const TFrameInfo& f : frames) times.push_back(f.ComputeMs);
+  for (const TFrameInfo& f : frames) times.push_back(get(f));
   std::sort(times.begin(), times.end());
   const size_t mid = times.size() / 2;
-  r.MedianMs = times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2;
-  r.WorstMs = times.back();
-  r.FirstMs = frames.front().ComputeMs;
+  return {times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2, times.back()};
+}
+
+void FillTimes(const std::vector<TFrameInfo>& frames, TEffectResult& r) {
+  r.Frames = int(frames.size());
+  std::tie(r.MedianMs, r.WorstMs) = MedianAndWorst(frames, [](const TFrameInfo& f) { return f.ComputeMs; });
+  std::tie(r.CpuMedianMs, r.CpuWorstMs) = MedianAndWorst(frames, [](const TFrameInfo& f) { return f.CpuMs; });
+  r.FirstMs = frames.empty() ? 0 : frames.front().ComputeMs;
 }
 
 std::vector<TSheetTile> SheetTiles(const TFrameRecorder& recorder, TBitmap& area) {
@@ -212,9 +220,10 @@ class TEffectRun {
 std::string ResultLine(const TEffectResult& r) {
   char line[256];
   std::snprintf(line, sizeof line,
-                "%s frames=%d virtual_ms=%lld median_ms=%.2f worst_ms=%.2f first_ms=%.2f ends_on_new=%s timed_out=%s",
+                "%s frames=%d virtual_ms=%lld median_ms=%.2f worst_ms=%.2f first_ms=%.2f cpu_median_ms=%.2f "
+                "cpu_worst_ms=%.2f ends_on_new=%s timed_out=%s",
                 r.Name.c_str(), r.Frames, static_cast<long long>(r.VirtualMs), r.MedianMs, r.WorstMs, r.FirstMs,
-                r.EndsOnNew ? "yes" : "no", r.TimedOut ? "yes" : "no");
+                r.CpuMedianMs, r.CpuWorstMs, r.EndsOnNew ? "yes" : "no", r.TimedOut ? "yes" : "no");
   return line;
 }
 

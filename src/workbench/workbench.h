@@ -13,7 +13,8 @@ struct TEffectResult {
   std::string Name;
   int Frames = 0;
   int64_t VirtualMs = 0;
-  double MedianMs = 0, WorstMs = 0, FirstMs = 0;
+  double MedianMs = 0, WorstMs = 0, FirstMs = 0;  // wall clock
+  double CpuMedianMs = 0, CpuWorstMs = 0;         // processor time of the thread
   bool EndsOnNew = false;
   bool TimedOut = false;
 };
