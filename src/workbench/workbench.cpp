@@ -27,9 +27,6 @@ namespace nocturne::workbench {
 namespace fs = std::filesystem;
 namespace {
 
-// Tiles fit in a square of this side: a sheet of four columns stays readable
-// on a page.
-constexpr int32_t kTileBox = 192;
 // No transition runs longer on the virtual clock, where every round of
 // messages costs 1 ms; a longer one is stopped and reported.
 constexpr int64_t kLongestTransitionMs = 120'000;
@@ -114,7 +111,7 @@ std::vector<TSheetTile> SheetTiles(const TFrameRecorder& recorder, TBitmap& area
 class TEffectRun {
  public:
   TEffectRun(const TOptions& options, const TPictures& pictures, const std::string& name)
-      : O(options), Pictures(pictures), Name(name), Recorder(Loop, O.Width, O.Height, kTileBox) {
+      : O(options), Pictures(pictures), Name(name), Recorder(Loop, O.Width, O.Height, kSheetTileBox) {
     Loop.CostPerProcess = 1;
     TBitmap& area = Recorder.Picture();
     area.SetSize(O.Width, O.Height);
@@ -122,7 +119,8 @@ class TEffectRun {
     area.Canvas().StretchDraw(Rect(0, 0, O.Width, O.Height), Pictures.Old);
   }
 
-  // Runs the effect and writes its files; false (with a message) when a file cannot be written.
+  // Runs the effect and writes its files; false (with a message) when a file
+  // cannot be written. The result has no name when the effect could not run.
   bool Run(TEffectFactory factory, TEffectResult& result, std::ostream& err) {
     const fs::path out(O.Out);
     if (!PrepareOutputs(out, err)) return false;
@@ -252,7 +250,7 @@ int RunWorkbench(const std::vector<std::string>& args, std::ostream& out, std::o
     TEffectResult result;
     TEffectRun run(o, pictures, name);
     if (!run.Run(list.Find(name), result, err)) status = 1;
-    out << ResultLine(result) << std::endl;
+    if (!result.Name.empty()) out << ResultLine(result) << std::endl;  // it ran
   }
   return status;
 }

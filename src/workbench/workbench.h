@@ -9,6 +9,10 @@
 
 namespace nocturne::workbench {
 
+// The tiles of a contact sheet fit in a square of this side: a sheet of four
+// columns stays readable on a page.
+constexpr int32_t kSheetTileBox = 192;
+
 struct TEffectResult {
   std::string Name;
   int Frames = 0;
