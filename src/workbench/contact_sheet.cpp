@@ -1,6 +1,7 @@
 #include "workbench/contact_sheet.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -34,14 +35,15 @@ QRect TSheetLayout::Label(int index) const {
   return QRect(tile.left(), tile.bottom() + 1, std::max(TileWidth, kNarrowestCell), kLabelHeight);
 }
 
-TSheetLayout LayoutSheet(int count, int tileWidth, int tileHeight, int columns) {
+TSheetLayout LayoutSheet(int count, int tileWidth, int tileHeight, int columns, int titleWidth) {
   TSheetLayout layout;
   layout.TileWidth = std::max(1, tileWidth);
   layout.TileHeight = std::max(1, tileHeight);
   layout.Columns = std::max(1, std::min(columns, count));
   const int rows = (std::max(count, 1) + layout.Columns - 1) / layout.Columns;
   const int cellW = std::max(layout.TileWidth, kNarrowestCell);
-  const int width = std::max(2 * kMargin + layout.Columns * cellW + (layout.Columns - 1) * kGap, kNarrowestSheet);
+  const int width = std::max({2 * kMargin + layout.Columns * cellW + (layout.Columns - 1) * kGap, kNarrowestSheet,
+                              2 * kMargin + titleWidth});
   layout.Size = QSize(width, kMargin + kTitleHeight + rows * (layout.TileHeight + kLabelHeight + kGap) + kMargin);
   layout.Title = QRect(kMargin, kMargin, width - 2 * kMargin, kTitleHeight - 4);
   return layout;
@@ -53,19 +55,21 @@ QImage ComposeSheet(const QString& title, const std::vector<TSheetTile>& tiles, 
     tileW = std::max(tileW, t.Image.width());
     tileH = std::max(tileH, t.Image.height());
   }
-  const TSheetLayout layout = LayoutSheet(int(tiles.size()), tileW, tileH, columns);
+  const QFont titleFont = LabelFont(15, true);
+  const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
+  const TSheetLayout layout = LayoutSheet(int(tiles.size()), tileW, tileH, columns, titleWidth);
   QImage sheet(layout.Size, QImage::Format_RGB32);
   sheet.fill(kSheetBackground);
   QPainter p(&sheet);
   p.setPen(kText);
-  p.setFont(LabelFont(15, true));
+  p.setFont(titleFont);
   p.drawText(layout.Title, Qt::AlignLeft | Qt::AlignVCenter, title);
   p.setFont(LabelFont(12, false));
   p.setPen(kFaint);
   for (size_t i = 0; i < tiles.size(); ++i) {
     const TSheetTile& t = tiles[i];
     p.drawImage(layout.Tile(int(i)).topLeft(), t.Image);
-    p.drawText(layout.Label(int(i)), Qt::AlignLeft | Qt::AlignVCenter, QString("#%1  %2 ms").arg(t.Number).arg(t.VirtualMs));
+    p.drawText(layout.Label(int(i)), Qt::AlignLeft | Qt::AlignVCenter, t.Label);
   }
   return sheet;
 }

@@ -1,6 +1,5 @@
 #pragma once
-// A contact sheet: a title line over a grid of frame tiles, each labelled with
-// its frame number and virtual time.
+// A contact sheet: a title line over a grid of labelled frame tiles.
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -13,14 +12,14 @@ namespace nocturne::workbench {
 
 struct TSheetTile {
   QImage Image;
-  int Number = 0;  // 1-based, as the frame files are numbered
-  int64_t VirtualMs = 0;
+  QString Label;
 };
 
 // The sheet's background, around and between the tiles.
 inline const QColor kSheetBackground(34, 34, 38);
 
-// Where everything lies on a sheet of count tiles of tileWidth x tileHeight.
+// Where everything lies on a sheet of count tiles of tileWidth x tileHeight,
+// at least titleWidth wide inside its margins.
 struct TSheetLayout {
   QSize Size;
   QRect Title;
@@ -29,7 +28,7 @@ struct TSheetLayout {
   QRect Tile(int index) const;   // the picture of tile index
   QRect Label(int index) const;  // its label, under it
 };
-TSheetLayout LayoutSheet(int count, int tileWidth, int tileHeight, int columns = 4);
+TSheetLayout LayoutSheet(int count, int tileWidth, int tileHeight, int columns = 4, int titleWidth = 0);
 
 // Tiles are laid out in rows of at most columns, in the given order.
 QImage ComposeSheet(const QString& title, const std::vector<TSheetTile>& tiles, int columns = 4);

@@ -29,6 +29,7 @@ double TFrameRecorder::ThreadCpuMs() {
 }
 
 void TFrameRecorder::Start() {
+  Before = {-1, Shrunk()};
   StartMs = Loop.NowMs();
   LastEnd = TClock::now();
   LastEndCpu = ThreadCpuMs();
@@ -49,10 +50,14 @@ void TFrameRecorder::Repaint() {
   LastEndCpu = ThreadCpuMs();
 }
 
-void TFrameRecorder::KeepTile(int index) {
+QImage TFrameRecorder::Shrunk() const {
   // Smooth when shrinking; tiny areas are enlarged with sharp pixels.
   const Qt::TransformationMode mode = W > TileW ? Qt::SmoothTransformation : Qt::FastTransformation;
-  Latest = {index, ImageOf(Bitmap).scaled(TileW, TileH, Qt::IgnoreAspectRatio, mode)};
+  return ImageOf(Bitmap).scaled(TileW, TileH, Qt::IgnoreAspectRatio, mode);
+}
+
+void TFrameRecorder::KeepTile(int index) {
+  Latest = {index, Shrunk()};
   if (index % Stride != 0) return;
   Tiles[index] = Latest;
   if (Tiles.size() <= kMostTiles) return;

@@ -40,7 +40,8 @@ class TFrameRecorder final : public IPictureControl {
   bool IsVisible() const override { return Visible; }
   void Repaint() override;
 
-  // The first frame's compute time counts from here.
+  // The first frame's compute time counts from here, and what the area
+  // shows now is the tile before the first frame.
   void Start();
   // Work inside the transition that is not the effect's (drawing a built-in
   // picture) is left out of the compute times while one of these lives.
@@ -63,6 +64,7 @@ class TFrameRecorder final : public IPictureControl {
   const std::vector<TFrameInfo>& Frames() const { return FrameList; }
   // The kept tile nearest to the frame index (the last frame is always kept).
   const TTile& TileNear(int index) const;
+  const TTile& TileBefore() const { return Before; }
   int32_t TileWidth() const { return TileW; }
   int32_t TileHeight() const { return TileH; }
 
@@ -72,6 +74,7 @@ class TFrameRecorder final : public IPictureControl {
 
  private:
   void KeepTile(int index);
+  QImage Shrunk() const;  // the area at tile size
 
   static double ThreadCpuMs();
 
@@ -87,6 +90,7 @@ class TFrameRecorder final : public IPictureControl {
   std::map<int, TTile> Tiles;
   int Stride = 1;
   TTile Latest;
+  TTile Before;
 };
 
 }  // namespace nocturne::workbench

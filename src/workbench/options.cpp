@@ -119,9 +119,10 @@ and shows what they do and how long their frames take to compute.
                   each frame lasts its virtual time, at least 20 ms
   --list          print the registered effect class names, one a line
 
-Every effect writes DIR/NAME.png, a contact sheet of about 12 frames picked
-evenly over the transition plus the first and the last, each labelled with its
-frame number and virtual time, and prints one line on standard output:
+Every effect writes DIR/NAME.png, a contact sheet: the area before the
+transition, then about 12 frames picked evenly over it plus the first and the
+last, each labelled with its frame number and virtual time. It prints one line
+on standard output:
 
   NAME frames=N virtual_ms=N median_ms=F worst_ms=F first_ms=F cpu_median_ms=F cpu_worst_ms=F
        ends_on_new=yes|no timed_out=yes|no          (all on one line)

@@ -95,16 +95,18 @@ void FillTimes(const std::vector<TFrameInfo>& frames, TEffectResult& r) {
   r.FirstMs = frames.empty() ? 0 : frames.front().ComputeMs;
 }
 
-std::vector<TSheetTile> SheetTiles(const TFrameRecorder& recorder, TBitmap& area) {
-  std::vector<TSheetTile> tiles;
+// The area before the transition, then the picked frames, numbered from 1 as
+// the frame files are.
+std::vector<TSheetTile> SheetTiles(const TFrameRecorder& recorder) {
+  std::vector<TSheetTile> tiles = {{recorder.TileBefore().Image, "before"}};
   const auto& frames = recorder.Frames();
+  int previous = -1;
   for (int pick : PickSheetFrames(int(frames.size()))) {
     const TTile& tile = recorder.TileNear(pick);
-    if (!tiles.empty() && tiles.back().Number == tile.Index + 1) continue;
-    tiles.push_back({tile.Image, tile.Index + 1, frames[size_t(tile.Index)].VirtualMs});
+    if (tile.Index == previous) continue;
+    previous = tile.Index;
+    tiles.push_back({tile.Image, QString("#%1  %2 ms").arg(tile.Index + 1).arg(frames[size_t(tile.Index)].VirtualMs)});
   }
-  if (tiles.empty())  // nothing shown: the area as it stands
-    tiles.push_back({ImageOf(area).scaled(recorder.TileWidth(), recorder.TileHeight()), 0, 0});
   return tiles;
 }
 
@@ -148,15 +150,16 @@ class TEffectRun {
         ok = false;
       }
     }
-    const QString title = QString("%1    %2 x %3    seed %4    %5 frames    %6 ms")
+    const QString title = QString("%1    %2 x %3    seed %4    %5 frame%6    %7 ms")
                               .arg(QString::fromStdString(Name))
                               .arg(O.Width)
                               .arg(O.Height)
                               .arg(O.Seed)
                               .arg(result.Frames)
+                              .arg(result.Frames == 1 ? "" : "s")
                               .arg(result.VirtualMs);
     const fs::path sheet = out / (Name + ".png");
-    if (!SaveSheet(ComposeSheet(title, SheetTiles(Recorder, Recorder.Picture())), QString::fromStdString(sheet))) {
+    if (!SaveSheet(ComposeSheet(title, SheetTiles(Recorder)), QString::fromStdString(sheet))) {
       err << "nocturne-transitions: cannot write " << sheet << "\n";
       ok = false;
     }

@@ -62,7 +62,9 @@ bool IsBackground(const QImage& sheet, QPoint p) { return sheet.pixelColor(p) ==
 // Every tile of the layout shows a picture and has a label; no tile follows the last.
 void ExpectTiles(const QImage& sheet, int count) {
   const TSheetLayout layout = LayoutSheet(count, kSheetTileBox, kSheetTileBox * 3 / 4);
-  ASSERT_EQ(sheet.size(), layout.Size) << "not the sheet of " << count << " tiles";
+  // The title may widen the sheet; the rows are those of count tiles.
+  ASSERT_EQ(sheet.height(), layout.Size.height()) << "not the sheet of " << count << " tiles";
+  ASSERT_GE(sheet.width(), layout.Size.width());
   for (int i = 0; i < count; ++i) {
     SCOPED_TRACE("tile " + std::to_string(i));
     const QRect tile = layout.Tile(i), label = layout.Label(i);
@@ -106,7 +108,7 @@ TEST_F(WorkbenchRun, PrintsALineAndWritesSheetFramesAndAnimationPerEffect) {
 
     const QImage sheet(QString::fromStdString((out / (std::string(c.Effect) + ".png")).string()));
     ASSERT_FALSE(sheet.isNull());
-    ExpectTiles(sheet, std::min(frames, 14));
+    ExpectTiles(sheet, 1 + std::min(frames, 14));  // the area before, then the frames
 
     // Every frame as a file, numbered from 1, the last one showing the new picture.
     std::vector<std::string> files;
