@@ -71,7 +71,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TZoomOutEffect", nullptr, 1},
     {"TMosaicEffect", nullptr, 1},
     {"TWaveEffect", nullptr, 1},
-    {"TMoveEffect", nullptr, 1},
+    {"TMoveEffect", NewMoveEffect, 1},
     {"TPuzzleEffect", nullptr, 1},
     {"TZoomInEffect", nullptr, 1},
     {"TDisplaceEffect", nullptr, 1},

@@ -1,0 +1,97 @@
+// The moving, melting, zooming, puzzle, snake and scatter transitions, judged
+// by the frames they show. Random draws are fixed by choosing the seed that
+// gives them, in the order each effect makes them.
+#include <cstring>
+
+#include "art/art_rig.h"
+
+namespace nocturne::test {
+namespace {
+
+constexpr TColor kNew = RGBColor(200, 10, 10);     // the effect's new picture
+constexpr TColor kSecond = RGBColor(10, 200, 10);  // the next picture asked for
+constexpr TColor kThird = RGBColor(10, 10, 200);   // and the one after
+constexpr TColor kOld = RGBColor(90, 60, 30);      // on the screen before
+
+using TFrame = std::vector<uint8_t>;
+
+class PiecesTest : public ::testing::Test {
+ protected:
+  void Use(int32_t w, int32_t h) {
+    Control.W = w;
+    Control.H = h;
+    Effects.PictureW = w;
+    Effects.PictureH = h;
+    FillPattern(Control.Picture(), w, h, kOld);
+  }
+  void Run(const char* effect, const std::vector<std::pair<int32_t, int32_t>>& draws) {
+    Effects.Requests.clear();
+    Control.Frames.clear();
+    ProgramRandom().SetSeed(SeedGiving(draws));
+    Effects.RunEffect(Effects.DrawList().Find(effect));
+  }
+  TFrame Pattern(TColor base) const {
+    TBitmap b;
+    FillPattern(b, Control.W, Control.H, base);
+    return PixelsOf(b);
+  }
+  TFrame Solid(TColor c) const {
+    TBitmap b;
+    FillSolid(b, Control.W, Control.H, c);
+    return PixelsOf(b);
+  }
+  // The picture drawn with its top left corner at (dx, dy) on black.
+  TFrame Shifted(const TFrame& picture, int32_t dx, int32_t dy) const {
+    const int32_t w = Control.W, h = Control.H;
+    TFrame out(picture.size(), 0);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        if (x - dx >= 0 && x - dx < w && y - dy >= 0 && y - dy < h)
+          std::memcpy(&out[size_t(y * w + x) * 3], &picture[size_t((y - dy) * w + x - dx) * 3], 3);
+    return out;
+  }
+  TFrame Shown() const { return PixelsOf(Control.Bitmap); }
+
+  void SetUp() override {
+    Effects.Control = &Control;
+    Effects.Colours = {kNew, kSecond, kThird};
+    Effects.Patterns = true;
+    Control.KeepFrames = true;
+  }
+
+  TFakeEventLoop Loop;
+  TStubEffects Effects{Loop};
+  TFakeControl Control{64, 48};
+};
+
+// ---- The move ----
+
+// Draws: the direction (0 left, 1 right, 2 up, 3 down).
+TEST_F(PiecesTest, MoveCrossesTheScreenByAWidthThirtiethAFrameAndEndsBlack) {
+  struct TCase {
+    int32_t W, H, DirectionDraw;
+    int32_t StartX, StartY, StepX, StepY;
+    size_t Frames;
+  };
+  // 64 wide: 2 pixels a frame on both axes; narrower than 30: 1 pixel.
+  const std::vector<TCase> cases = {
+      {64, 48, 0, 64, 0, -2, 0, 64},   {64, 48, 1, -64, 0, 2, 0, 64},  {64, 48, 2, 0, 48, 0, -2, 48},
+      {64, 48, 3, 0, -48, 0, 2, 48},   {20, 12, 1, -20, 0, 1, 0, 40},  {20, 12, 2, 0, 12, 0, -1, 24},
+      {640, 8, 0, 640, 0, -21, 0, 61},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.W << " x " << c.H << ", direction draw " << c.DirectionDraw);
+    Use(c.W, c.H);
+    Run("TMoveEffect", {{4, c.DirectionDraw}});
+    ASSERT_EQ(Control.Frames.size(), c.Frames);
+    const TFrame picture = Pattern(kNew);
+    for (size_t i : {size_t(0), size_t(5), c.Frames / 2, c.Frames - 1}) {
+      const auto k = int32_t(i + 1);
+      EXPECT_EQ(Control.Frames[i], Shifted(picture, c.StartX + k * c.StepX, c.StartY + k * c.StepY)) << "frame " << i;
+    }
+    EXPECT_EQ(Shown(), Solid(clBlack));
+  }
+}
+
+}  // namespace
+}  // namespace nocturne::test
