@@ -64,7 +64,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TRadarEffect", nullptr, 1},
     {"TMeltEffect", nullptr, 1},
     {"TFlipZoomEffect", nullptr, 1},
-    {"TMoveSmallEffect", nullptr, 1},
+    {"TMoveSmallEffect", NewMoveSmallEffect, 1},
     {"TBleedEdgesEffect", nullptr, 1},
     {"TSharpenEffect", nullptr, 1},
     {"TGammaEffect", nullptr, 1},

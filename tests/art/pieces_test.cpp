@@ -93,5 +93,59 @@ TEST_F(PiecesTest, MoveCrossesTheScreenByAWidthThirtiethAFrameAndEndsBlack) {
   }
 }
 
+// ---- The small moving pictures ----
+
+// Draws the patterned w x h picture of the given colour with its top left
+// corner at (x, y) into a frame of the control's size.
+void Paint(TFrame& frame, int32_t frameW, int32_t frameH, TColor base, int32_t w, int32_t h, int32_t x, int32_t y) {
+  TBitmap b;
+  FillPattern(b, w, h, base);
+  for (int32_t sy = 0; sy < h; ++sy)
+    for (int32_t sx = 0; sx < w; ++sx)
+      if (x + sx >= 0 && x + sx < frameW && y + sy >= 0 && y + sy < frameH)
+        std::memcpy(&frame[size_t((y + sy) * frameW + x + sx) * 3], b.ScanLine(sy) + 3 * sx, 3);
+}
+
+// Draws per picture: speed (+3), direction (0 left, 1 right, 2 up, 3 down),
+// place across the path; after the first picture, how many more (+1).
+TEST_F(PiecesTest, SmallPicturesFlyAtTheirOwnSpeedUntilTheLastHasLeft) {
+  struct TSprite {
+    TColor Colour;
+    int32_t X, Y, Dx, Dy;  // place after the first frame, and move per frame
+  };
+  struct TCase {
+    const char* Name;
+    int32_t W, H, PictureW, PictureH;
+    std::vector<std::pair<int32_t, int32_t>> Draws;
+    std::vector<TSprite> Sprites;
+    size_t Frames;
+  };
+  const std::vector<TCase> cases = {
+      // Right at 3 from -10 leaves after 25 frames; up at 6 from 48 after 10.
+      {"two pictures", 64, 48, 10, 8, {{4, 0}, {4, 1}, {40, 5}, {10, 0}, {4, 3}, {4, 2}, {54, 20}},
+       {{kSecond, -7, 5, 3, 0}, {kThird, 20, 42, 0, -6}}, 25},
+      // Wider and taller than the area: through the middle, at -5 and -4; the
+      // second leaves last, after (20 + 30) / 3 frames.
+      {"larger than the area", 20, 12, 30, 20, {{4, 1}, {4, 3}, {-10, -1}, {10, 0}, {4, 0}, {4, 0}, {-8, -1}},
+       {{kSecond, -5, -16, 0, 4}, {kThird, 17, -4, -3, 0}}, 17},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Use(c.W, c.H);
+    Effects.PictureW = c.PictureW;
+    Effects.PictureH = c.PictureH;
+    Run("TMoveSmallEffect", c.Draws);
+    ASSERT_EQ(Control.Frames.size(), c.Frames);
+    for (size_t i : {size_t(0), size_t(3), size_t(7)}) {
+      TFrame expected = Solid(clBlack);
+      const auto k = int32_t(i);
+      for (const TSprite& s : c.Sprites)
+        Paint(expected, c.W, c.H, s.Colour, c.PictureW, c.PictureH, s.X + k * s.Dx, s.Y + k * s.Dy);
+      EXPECT_EQ(Control.Frames[i], expected) << "frame " << i;
+    }
+    EXPECT_EQ(Shown(), Solid(clBlack));
+  }
+}
+
 }  // namespace
 }  // namespace nocturne::test

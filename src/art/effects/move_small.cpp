@@ -1,0 +1,105 @@
+// Several pictures at their own size fly across a black screen, each in its
+// own direction and speed, later ones over earlier ones. The area ends black.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "art/effects.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+namespace {
+
+class TMoveSmallEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override;
+
+ private:
+  struct TSprite {
+    TRect Bounds;
+    uint8_t Direction = 0;
+    int32_t Speed = 0;
+    std::unique_ptr<TFastDIB> Surface;
+  };
+  void AddSprite();
+  bool Gone(const TSprite& s) const;
+
+  std::vector<TSprite> Sprites;
+};
+
+void TMoveSmallEffect::AddSprite() {
+  TSprite s;
+  s.Surface = std::make_unique<TFastDIB>();
+  Effects.LoadPictureDIB(*s.Surface, false);
+  const int32_t w = s.Surface->Width(), h = s.Surface->RowCount();
+  s.Speed = Random(4) + 3;
+  s.Bounds = Rect(0, 0, w, h);
+  s.Direction = uint8_t(RandomDirection());
+  switch (s.Direction) {
+    case 1: s.Bounds.Top = ScreenHeight; break;
+    case 2: s.Bounds.Top = -h; break;
+    case 3: s.Bounds.Left = ScreenWidth; break;
+    default: s.Bounds.Left = -w; break;
+  }
+  // A picture wider (or taller) than the area has no room to be placed at
+  // random across its path: it flies through the middle. The draw is made
+  // all the same, so the draws that follow do not shift.
+  if (s.Direction <= 2) {
+    const int32_t room = ScreenWidth - w, left = Random(room);
+    s.Bounds.Left = room > 0 ? left : room / 2;
+  } else {
+    const int32_t room = ScreenHeight - h, top = Random(room);
+    s.Bounds.Top = room > 0 ? top : room / 2;
+  }
+  Sprites.push_back(std::move(s));
+}
+
+bool TMoveSmallEffect::Gone(const TSprite& s) const {
+  switch (s.Direction) {
+    case 1: return s.Bounds.Bottom <= 0;
+    case 2: return s.Bounds.Top >= ScreenHeight;
+    case 3: return s.Bounds.Right <= 0;
+    default: return s.Bounds.Left >= ScreenWidth;
+  }
+}
+
+void TMoveSmallEffect::Run() {
+  AddSprite();
+  for (int32_t more = Random(10) + 1; more > 0; --more) AddSprite();
+
+  // The frame is composed on the canvas itself: after the first frame's
+  // black, only the places the sprites covered last need blackening again.
+  TCanvas& canvas = Canvas();
+  bool first = true;
+  while (!std::all_of(Sprites.begin(), Sprites.end(), [&](const TSprite& s) { return Gone(s); }) &&
+         CanContinue()) {
+    BeginFrame();
+    if (first)
+      canvas.FillRect(ScreenRect);
+    else
+      for (const TSprite& s : Sprites) canvas.FillRect(s.Bounds);
+    first = false;
+    for (TSprite& s : Sprites) {
+      TRect& r = s.Bounds;
+      switch (s.Direction) {
+        case 1: r.Top -= s.Speed; break;
+        case 2: r.Top += s.Speed; break;
+        case 3: r.Left -= s.Speed; break;
+        default: r.Left += s.Speed; break;
+      }
+      r.Right = r.Left + s.Surface->Width();
+      r.Bottom = r.Top + s.Surface->RowCount();
+      s.Surface->Draw(canvas, r.Left, r.Top);
+    }
+    EndFrame(1);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawEffect> NewMoveSmallEffect(TEffects& effects) {
+  return std::make_unique<TMoveSmallEffect>(effects);
+}
+
+}  // namespace nocturne
