@@ -62,7 +62,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TRollEffect", NewRollEffect, 4},
     {"TFadeEffect", NewFadeEffect, 5},
     {"TRadarEffect", nullptr, 1},
-    {"TMeltEffect", nullptr, 1},
+    {"TMeltEffect", NewMeltEffect, 1},
     {"TFlipZoomEffect", nullptr, 1},
     {"TMoveSmallEffect", NewMoveSmallEffect, 1},
     {"TBleedEdgesEffect", nullptr, 1},

@@ -147,5 +147,50 @@ TEST_F(PiecesTest, SmallPicturesFlyAtTheirOwnSpeedUntilTheLastHasLeft) {
   }
 }
 
+// ---- The melt ----
+
+// Row or column i of a frame of the control's size.
+TFrame LineOf(const TFrame& frame, int32_t w, int32_t h, bool row, int32_t i) {
+  if (row) return TFrame(frame.begin() + 3 * i * w, frame.begin() + 3 * (i + 1) * w);
+  TFrame out;
+  for (int32_t y = 0; y < h; ++y) out.insert(out.end(), &frame[size_t(y * w + i) * 3], &frame[size_t(y * w + i) * 3 + 3]);
+  return out;
+}
+
+// Draw: the direction (0 left, 1 right, 2 up, 3 down).
+TEST_F(PiecesTest, MeltLeavesBandsEachACopyOfTheLineAtItsEdge) {
+  struct TCase {
+    const char* Name;
+    int32_t W, H, DirectionDraw;
+    size_t Frames;
+    std::vector<std::pair<int32_t, int32_t>> Lines;  // line of the last frame, line of the new picture it shows
+  };
+  // 130 wide: step 2. The first frame's line lies outside the picture when
+  // it moves up or left, and smears nothing: the lines nearest the start
+  // stay as they are.
+  const std::vector<TCase> cases = {
+      {"up", 130, 45, 2, 23, {{0, 1}, {1, 3}, {2, 3}, {41, 43}, {42, 43}, {43, 43}, {44, 44}}},
+      {"down", 130, 45, 3, 23, {{0, 0}, {1, 0}, {2, 2}, {43, 42}, {44, 44}}},
+      {"left", 130, 45, 0, 66, {{0, 2}, {1, 2}, {2, 4}, {127, 128}, {128, 128}, {129, 129}}},
+      {"right", 130, 45, 1, 66, {{0, 0}, {1, 0}, {128, 128}, {129, 128}}},
+      // Step 15 from 768: bands 15 rows high, each filled with the row just below it.
+      {"up on 1024 x 768", 1024, 768, 2, 52, {{0, 3}, {2, 3}, {3, 18}, {17, 18}, {18, 33}, {737, 738}, {752, 753}, {753, 753}}},
+      // Narrower than 65: a step of 1 instead of none.
+      {"right on 20 x 4", 20, 4, 1, 21, {{0, 0}, {7, 7}, {19, 19}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Use(c.W, c.H);
+    Control.KeepFrames = false;
+    Control.Repaints = 0;
+    Run("TMeltEffect", {{4, c.DirectionDraw}});
+    EXPECT_EQ(size_t(Control.Repaints), c.Frames);
+    const bool rows = c.DirectionDraw >= 2;
+    const TFrame shown = Shown(), picture = Pattern(kNew);
+    for (const auto& [line, source] : c.Lines)
+      EXPECT_EQ(LineOf(shown, c.W, c.H, rows, line), LineOf(picture, c.W, c.H, rows, source)) << "line " << line;
+  }
+}
+
 }  // namespace
 }  // namespace nocturne::test
