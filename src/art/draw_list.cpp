@@ -73,7 +73,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TWaveEffect", nullptr, 1},
     {"TMoveEffect", NewMoveEffect, 1},
     {"TPuzzleEffect", nullptr, 1},
-    {"TZoomInEffect", nullptr, 1},
+    {"TZoomInEffect", NewZoomInEffect, 1},
     {"TDisplaceEffect", nullptr, 1},
     {"TSnakeEffect", nullptr, 1},
     {"TFragmentateEffect", nullptr, 1},

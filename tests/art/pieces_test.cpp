@@ -192,5 +192,50 @@ TEST_F(PiecesTest, MeltLeavesBandsEachACopyOfTheLineAtItsEdge) {
   }
 }
 
+// ---- The zoom in ----
+
+// Draws: bitmaps (1: a window onto the picture; 0: a true zoom), background
+// (0 black, 1 the old picture, 2 the old picture shrinks over the new one).
+TEST_F(PiecesTest, ZoomInGrowsTheNewPictureOrShrinksTheOldOne) {
+  // 1000 wide: a zoom step of 0.02, so the 25th frame is at half size: the
+  // rectangle (250, 2) - (750, 7) on 1000 x 10.
+  Use(1000, 10);
+  const TFrame neu = Pattern(kNew), old = Pattern(kOld);
+  const TRect half = Rect(250, 2, 750, 7);
+  enum TInside { kNewWindow, kOldWindow, kNewHalved, kOldHalved };
+  struct TCase {
+    const char* Name;
+    int32_t Bitmaps, Background;
+    TInside Inside;
+    const TFrame* Outside;  // null: black
+  };
+  const std::vector<TCase> cases = {
+      {"window over black", 1, 0, kNewWindow, nullptr}, {"window over the old picture", 1, 1, kNewWindow, &old},
+      {"shrinking window", 1, 2, kOldWindow, &neu},     {"zoom over black", 0, 0, kNewHalved, nullptr},
+      {"shrinking zoom", 0, 2, kOldHalved, &neu},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FillPattern(Control.Picture(), 1000, 10, kOld);
+    Run("TZoomInEffect", {{2, c.Bitmaps}, {3, c.Background}});
+    ASSERT_EQ(Control.Frames.size(), 50u);
+    const TFrame& frame = Control.Frames[24];
+    TFrame expected = c.Outside ? *c.Outside : Solid(clBlack);
+    for (int32_t y = half.Top; y < half.Bottom; ++y)
+      for (int32_t x = half.Left; x < half.Right; ++x) {
+        const bool halved = c.Inside == kNewHalved || c.Inside == kOldHalved;
+        const int32_t sx = halved ? 2 * (x - half.Left) : x, sy = halved ? 2 * (y - half.Top) : y;
+        const TFrame& source = c.Inside == kNewWindow || c.Inside == kNewHalved ? neu : old;
+        std::memcpy(&expected[size_t(y * 1000 + x) * 3], &source[size_t(sy * 1000 + sx) * 3], 3);
+      }
+    EXPECT_EQ(frame, expected);
+    EXPECT_EQ(Shown(), neu);
+  }
+  // About 49 frames on a 1024-pixel-wide area.
+  Use(1024, 4);
+  Run("TZoomInEffect", {{2, 0}, {3, 0}});
+  EXPECT_EQ(Control.Frames.size(), 49u);
+}
+
 }  // namespace
 }  // namespace nocturne::test

@@ -1,0 +1,67 @@
+// The zoom in: the new picture grows from the centre, as a true zoom or as a
+// widening window onto it, over black or over the old picture; or the old
+// picture shrinks into the centre over the new one.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "art/effects.h"
+#include "gfx/bitmap_helpers.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+namespace {
+
+class TZoomInEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override;
+};
+
+void TZoomInEffect::Run() {
+  FitBitmap(Picture, ScreenRect);
+  FitBitmap(Buffer, ScreenRect);
+  ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
+  ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
+
+  bool reverse = false;
+  const bool useBitmaps = Random(2) != 0;
+  switch (Random(3)) {
+    case 0: Canvas().FillRect(ScreenRect); break;
+    case 1: break;  // the old picture stays behind the growing one
+    default:
+      reverse = true;  // the old picture shrinks; Buffer and BufferDIB hold the new one
+      GrabScreen(Picture);
+      GrabScreenDIB(PictureDIB);
+      break;
+  }
+
+  // An area of no width would give no step and no end.
+  const double step = std::max(ScreenRect.Right, 1) / 50000.0;
+  double z = 0;
+  while (z < 1 && CanContinue()) {
+    z = std::min(z + step, 1.0);
+    const double d = (reverse ? 1 : 0) - z;
+    const int32_t w = std::abs(int32_t(std::lrint(d * ScreenWidth)));
+    const int32_t h = std::abs(int32_t(std::lrint(d * ScreenHeight)));
+    const TRect r = Rect((ScreenWidth - w) / 2, (ScreenHeight - h) / 2, (ScreenWidth + w) / 2, (ScreenHeight + h) / 2);
+    if (useBitmaps) {
+      // A window onto the picture, at its place and size.
+      if (reverse) DrawPicture(ScreenRect, Buffer);
+      Canvas().CopyRect(r, Picture.Canvas(), r);
+    } else {
+      if (reverse) BufferDIB.Draw(Canvas(), 0, 0);
+      PictureDIB.StretchRect(Canvas(), r.Left, r.Top, r.Width(), r.Height(), 0, 0, PictureDIB.Width(),
+                             PictureDIB.RowCount());
+    }
+    Update();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawEffect> NewZoomInEffect(TEffects& effects) {
+  return std::make_unique<TZoomInEffect>(effects);
+}
+
+}  // namespace nocturne
