@@ -63,7 +63,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TFadeEffect", NewFadeEffect, 5},
     {"TRadarEffect", nullptr, 1},
     {"TMeltEffect", NewMeltEffect, 1},
-    {"TFlipZoomEffect", nullptr, 1},
+    {"TFlipZoomEffect", NewFlipZoomEffect, 1},
     {"TMoveSmallEffect", NewMoveSmallEffect, 1},
     {"TBleedEdgesEffect", nullptr, 1},
     {"TSharpenEffect", nullptr, 1},

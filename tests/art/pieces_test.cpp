@@ -1,6 +1,7 @@
 // The moving, melting, zooming, puzzle, snake and scatter transitions, judged
 // by the frames they show. Random draws are fixed by choosing the seed that
 // gives them, in the order each effect makes them.
+#include <algorithm>
 #include <cstring>
 
 #include "art/art_rig.h"
@@ -235,6 +236,46 @@ TEST_F(PiecesTest, ZoomInGrowsTheNewPictureOrShrinksTheOldOne) {
   Use(1024, 4);
   Run("TZoomInEffect", {{2, 0}, {3, 0}});
   EXPECT_EQ(Control.Frames.size(), 49u);
+}
+
+// ---- The flip zoom ----
+
+TEST_F(PiecesTest, FlipZoomTurnsThePictureOverWhileItGrows) {
+  // A pattern whose red grows to the right and green downward, without black.
+  Use(200, 80);
+  Effects.Colours = {RGBColor(10, 10, 10)};
+  struct TCase {
+    size_t Frame;  // counted from 1
+    TRect Drawn;
+    bool Mirrored, UpsideDown;
+  };
+  // 200 x 80: the zoom grows by 2 x 0.8 pixels a frame; the scales turn in
+  // halves of 20 frames, first the horizontal one: at frame 15 it is -0.5,
+  // at 36 it is -1 and the vertical one -0.6, at 55 they are 0.5 and -1.
+  // From 0.84 on (frame 85) the picture is unturned.
+  const std::vector<TCase> cases = {
+      {15, Rect(92, 34, 107, 46), true, false},
+      {36, Rect(64, 31, 136, 48), true, true},
+      {55, Rect(72, 18, 127, 62), false, true},
+      {90, Rect(10, 4, 190, 76), false, false},
+  };
+  Run("TFlipZoomEffect", {});
+  ASSERT_EQ(Control.Frames.size(), 101u);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "frame " << c.Frame);
+    const TFrame& f = Control.Frames[c.Frame - 1];
+    const auto at = [&](int32_t x, int32_t y) { return PixelTriple{f[size_t(y * 200 + x) * 3], f[size_t(y * 200 + x) * 3 + 1], f[size_t(y * 200 + x) * 3 + 2]}; };
+    TRect box = Rect(200, 80, 0, 0);
+    for (int32_t y = 0; y < 80; ++y)
+      for (int32_t x = 0; x < 200; ++x)
+        if (!(at(x, y) == PixelTriple{0, 0, 0}))
+          box = Rect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1));
+    EXPECT_EQ(box, c.Drawn);
+    const int32_t midX = (box.Left + box.Right) / 2, midY = (box.Top + box.Bottom) / 2;
+    EXPECT_EQ(at(box.Left, midY).Red > at(box.Right - 1, midY).Red, c.Mirrored);
+    EXPECT_EQ(at(midX, box.Top).Green > at(midX, box.Bottom - 1).Green, c.UpsideDown);
+  }
+  EXPECT_EQ(Shown(), Pattern(RGBColor(10, 10, 10)));
 }
 
 }  // namespace
