@@ -76,7 +76,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TZoomInEffect", NewZoomInEffect, 1},
     {"TDisplaceEffect", nullptr, 1},
     {"TSnakeEffect", nullptr, 1},
-    {"TFragmentateEffect", nullptr, 1},
+    {"TFragmentateEffect", NewFragmentateEffect, 1},
     {"TBlurEdgesEffect", nullptr, 1},
     {"TGaussianBlurEffect", nullptr, 1},
     {"TBlurEffect", nullptr, 1},

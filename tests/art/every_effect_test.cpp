@@ -194,6 +194,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     // The moving, melting, zooming, puzzle, snake and scatter effects.
     {"TFlipZoomEffect", {}},
     {"TZoomInEffect", {}},  // every variant ends on the new picture
+    {"TFragmentateEffect", {}},
 };
 
 TEST(EffectsEndingOnTheNewPicture, ShowItPixelForPixel) {

@@ -3,6 +3,8 @@
 // gives them, in the order each effect makes them.
 #include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <span>
 
 #include "art/art_rig.h"
 
@@ -276,6 +278,51 @@ TEST_F(PiecesTest, FlipZoomTurnsThePictureOverWhileItGrows) {
     EXPECT_EQ(at(midX, box.Top).Green > at(midX, box.Bottom - 1).Green, c.UpsideDown);
   }
   EXPECT_EQ(Shown(), Pattern(RGBColor(10, 10, 10)));
+}
+
+// ---- The fragmentation ----
+
+// Indexes (y * width + x) of the pixels in which two frames differ.
+std::vector<uint32_t> Changed(const TFrame& before, const TFrame& after) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < after.size(); i += 3)
+    if (std::memcmp(&before[i], &after[i], 3) != 0) out.push_back(uint32_t(i / 3));
+  return out;
+}
+
+TEST_F(PiecesTest, FragmentationShowsAFiftiethOfThePixelsAFrameInShuffledOrder) {
+  struct TCase {
+    int32_t W, H;
+    size_t Frames, PerFrame;
+  };
+  // Fewer than 50 pixels: one a frame. A remainder takes one more frame.
+  const std::vector<TCase> cases = {{20, 10, 50, 4}, {21, 10, 53, 4}, {7, 5, 35, 1}, {1, 1, 1, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.W << " x " << c.H);
+    Use(c.W, c.H);
+    const uint32_t seed = 77;
+    ProgramRandom().SetSeed(seed);
+    Effects.Requests.clear();
+    Control.Frames.clear();
+    Effects.RunEffect(Effects.DrawList().Find("TFragmentateEffect"));
+    ASSERT_EQ(Control.Frames.size(), c.Frames);
+    // The order is the shuffle of the pixels in reading order, with the same seed.
+    std::vector<uint32_t> order(size_t(c.W * c.H));
+    std::iota(order.begin(), order.end(), 0u);
+    ProgramRandom().SetSeed(seed);
+    Shuffle(std::span<uint32_t>(order));
+    TFrame before = Solid(clBlack);
+    const TFrame picture = Pattern(kNew);
+    for (size_t f = 0; f < c.Frames; ++f) {
+      const size_t from = f * c.PerFrame, to = std::min(order.size(), from + c.PerFrame);
+      std::vector<uint32_t> expected(order.begin() + long(from), order.begin() + long(to));
+      std::sort(expected.begin(), expected.end());
+      ASSERT_EQ(Changed(before, Control.Frames[f]), expected) << "frame " << f;
+      for (uint32_t p : expected) EXPECT_EQ(0, std::memcmp(&Control.Frames[f][p * 3], &picture[p * 3], 3));
+      before = Control.Frames[f];
+    }
+    EXPECT_EQ(Shown(), picture);
+  }
 }
 
 }  // namespace

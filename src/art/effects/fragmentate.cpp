@@ -1,0 +1,81 @@
+// The fragmentation: the pixels of the new picture appear one by one in
+// random order on a black screen, a fiftieth of them a frame.
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <span>
+#include <vector>
+
+#include "art/effects.h"
+#include "gfx/bitmap_helpers.h"
+#include "gfx/pixel_rows.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+namespace {
+
+class TFragmentateEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override;
+
+ private:
+  // The given pixels (indexes y * width + x) of target take those of BufferDIB.
+  void CopyPoints(TFastDIB& target, std::span<const uint32_t> points) const;
+};
+
+void TFragmentateEffect::CopyPoints(TFastDIB& target, std::span<const uint32_t> points) const {
+  const auto w = uint32_t(ScreenWidth);
+  for (const uint32_t p : points) {
+    const auto y = int32_t(p / w), x = int32_t(p - uint32_t(y) * w);
+    reinterpret_cast<PixelTriple*>(pixels::DisplayRow(target, y))[x] =
+        reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(BufferDIB, y))[x];
+  }
+}
+
+void TFragmentateEffect::Run() {
+  PictureDIB.Clear(clBlack);
+  ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
+  ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
+  FitBitmap(Picture, ScreenRect);
+  FitBitmap(Buffer, ScreenRect);
+  FillBitmap(Picture, clBlack);
+  Effects.LoadPicture(Buffer, true, {});  // not shown, but it takes its random draws
+
+  std::vector<uint32_t> points(size_t(ScreenWidth) * size_t(std::max(ScreenHeight, 0)));
+  std::iota(points.begin(), points.end(), 0u);
+  Shuffle(std::span<uint32_t>(points));
+  // Fewer than 50 pixels: one a frame rather than a batch of none.
+  const size_t batch = std::max<size_t>(1, points.size() / 50);
+
+  // After the first frame the screen holds what PictureDIB holds, so later
+  // frames write their pixels straight onto it: the work of a frame is its
+  // own pixels, not the whole area.
+  TFastDIB* screen = Canvas().GetTarget();
+  const bool direct = screen && screen->BitCount() == 24 && screen->Width() == ScreenWidth &&
+                      screen->RowCount() == ScreenHeight;
+  bool first = true;
+  for (size_t from = 0; from < points.size() && CanContinue(); from += batch) {
+    const std::span<const uint32_t> part(points.data() + from, std::min(batch, points.size() - from));
+    if (first || !direct) {
+      CopyPoints(PictureDIB, part);
+      BeginFrame();
+      PictureDIB.Draw(Canvas(), 0, 0);
+    } else {
+      CopyPoints(*Canvas().GetTarget(), part);
+      BeginFrame();
+    }
+    first = false;
+    Update();
+    ProcessMessages();
+    PaceFrame(1);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawEffect> NewFragmentateEffect(TEffects& effects) {
+  return std::make_unique<TFragmentateEffect>(effects);
+}
+
+}  // namespace nocturne
