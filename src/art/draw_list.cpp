@@ -75,7 +75,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TPuzzleEffect", nullptr, 1},
     {"TZoomInEffect", NewZoomInEffect, 1},
     {"TDisplaceEffect", nullptr, 1},
-    {"TSnakeEffect", nullptr, 1},
+    {"TSnakeEffect", NewSnakeEffect, 1},
     {"TFragmentateEffect", NewFragmentateEffect, 1},
     {"TBlurEdgesEffect", nullptr, 1},
     {"TGaussianBlurEffect", nullptr, 1},

@@ -195,6 +195,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TFlipZoomEffect", {}},
     {"TZoomInEffect", {}},  // every variant ends on the new picture
     {"TFragmentateEffect", {}},
+    {"TSnakeEffect", {{3, 0}}},  // growing on black
 };
 
 TEST(EffectsEndingOnTheNewPicture, ShowItPixelForPixel) {

@@ -325,5 +325,45 @@ TEST_F(PiecesTest, FragmentationShowsAFiftiethOfThePixelsAFrameInShuffledOrder) 
   }
 }
 
+// ---- The snake ----
+
+// Draw: the variant (0 on black, 1 over the old picture, 2 eaten away to black).
+TEST_F(PiecesTest, SnakeSpiralsOutFromAGridUntilTheCellsAreFull) {
+  Use(64, 48);
+  const TFrame neu = Pattern(kNew), old = Pattern(kOld), black = Solid(clBlack);
+  struct TCase {
+    int32_t Variant;
+    const TFrame* Start;
+    const TFrame* Incoming;
+  };
+  // The 3 x 3 blocks of the incoming picture at the grid points (12 + 27i,
+  // 27j), moved by 3 times the spiral's offset, copied onto a frame.
+  const auto withBlocks = [&](TFrame frame, const TFrame& incoming, const std::vector<TPoint>& offsets) {
+    for (const TPoint o : offsets)
+      for (int32_t gy = 0; gy < 48 + 27; gy += 27)
+        for (int32_t gx = 12; gx < 64 + 27; gx += 27)
+          for (int32_t y = gy + 3 * o.Y; y < gy + 3 * o.Y + 3; ++y)
+            for (int32_t x = gx + 3 * o.X; x < gx + 3 * o.X + 3; ++x)
+              if (x >= 0 && x < 64 && y >= 0 && y < 48)
+                std::memcpy(&frame[size_t(y * 64 + x) * 3], &incoming[size_t(y * 64 + x) * 3], 3);
+    return frame;
+  };
+  for (const TCase& c : std::vector<TCase>{{0, &black, &neu}, {1, &old, &neu}, {2, &neu, &black}}) {
+    SCOPED_TRACE(testing::Message() << "variant " << c.Variant);
+    FillPattern(Control.Picture(), 64, 48, kOld);
+    Run("TSnakeEffect", {{3, c.Variant}});
+    // Rings 1 to 4 take 8, 16, 24 and 32 steps after the centre: the cells
+    // are full after 81 frames, and the effect stops one step into ring 5.
+    ASSERT_EQ(Control.Frames.size(), 82u);
+    EXPECT_EQ(Control.Frames[0], withBlocks(*c.Start, *c.Incoming, {{0, 0}}));
+    // The spiral goes right, down, left, left, up, up, right ...
+    EXPECT_EQ(Control.Frames[6], withBlocks(*c.Start, *c.Incoming,
+                                            {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}));
+    EXPECT_NE(Control.Frames[79], *c.Incoming);
+    EXPECT_EQ(Control.Frames[80], *c.Incoming);
+    EXPECT_EQ(Shown(), *c.Incoming);
+  }
+}
+
 }  // namespace
 }  // namespace nocturne::test
