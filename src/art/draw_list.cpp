@@ -74,7 +74,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TMoveEffect", NewMoveEffect, 1},
     {"TPuzzleEffect", nullptr, 1},
     {"TZoomInEffect", NewZoomInEffect, 1},
-    {"TDisplaceEffect", nullptr, 1},
+    {"TDisplaceEffect", NewDisplaceEffect, 1},
     {"TSnakeEffect", NewSnakeEffect, 1},
     {"TFragmentateEffect", NewFragmentateEffect, 1},
     {"TBlurEdgesEffect", nullptr, 1},

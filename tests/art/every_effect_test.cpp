@@ -196,6 +196,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TZoomInEffect", {}},  // every variant ends on the new picture
     {"TFragmentateEffect", {}},
     {"TSnakeEffect", {{3, 0}}},  // growing on black
+    {"TDisplaceEffect", {}},
 };
 
 TEST(EffectsEndingOnTheNewPicture, ShowItPixelForPixel) {

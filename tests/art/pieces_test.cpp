@@ -365,5 +365,64 @@ TEST_F(PiecesTest, SnakeSpiralsOutFromAGridUntilTheCellsAreFull) {
   }
 }
 
+// ---- The displacement ----
+
+TEST_F(PiecesTest, DisplacedPixelsFlyInDiagonallyAndSettle) {
+  // 1020 wide: step 102. The first pass places the pixels 200 away without
+  // drawing, the second draws them 98 away, the third at their own places,
+  // in five batches each.
+  Use(1020, 250);
+  Control.KeepFrames = false;
+  std::vector<TFrame> frames;
+  Control.OnRepaint = [&] {
+    if (frames.size() == 4 || frames.size() == 5) frames.push_back(Shown());
+    else frames.emplace_back();
+  };
+  Run("TDisplaceEffect", {});
+  ASSERT_EQ(frames.size(), 10u);
+  const TFrame picture = Pattern(kNew);
+  // The end of the second pass: pixels of the new picture from 98 or 200
+  // away along a diagonal, and black where none landed.
+  const TFrame& pass = frames[4];
+  int from98 = 0, from200 = 0, black = 0, other = 0;
+  for (int32_t y = 0; y < 250; ++y)
+    for (int32_t x = 0; x < 1020; ++x) {
+      const uint8_t* p = &pass[size_t(y * 1020 + x) * 3];
+      if (p[0] == 0 && p[1] == 0 && p[2] == 0) {
+        ++black;
+        continue;
+      }
+      const auto cameFrom = [&](int32_t d) {
+        for (int32_t sx : {-d, d})
+          for (int32_t sy : {-d, d})
+            if (x + sx >= 0 && x + sx < 1020 && y + sy >= 0 && y + sy < 250 &&
+                std::memcmp(p, &picture[size_t((y + sy) * 1020 + x + sx) * 3], 3) == 0)
+              return true;
+        return false;
+      };
+      if (cameFrom(98)) ++from98;
+      else if (cameFrom(200)) ++from200;
+      else ++other;
+    }
+  EXPECT_EQ(other, 0);
+  EXPECT_GT(from98, 0);
+  EXPECT_GT(from200, 0);
+  EXPECT_GT(black, 0);
+  // The first batch of the last pass: a fifth of the pixels are home.
+  int home = 0;
+  for (size_t i = 0; i < picture.size(); i += 3) home += std::memcmp(&frames[5][i], &picture[i], 3) == 0;
+  EXPECT_NEAR(home, 1020 * 250 / 5, 1020 * 250 / 50);
+  EXPECT_EQ(Shown(), picture);
+
+  // Narrower than 10 pixels: a step of 1 instead of none, which would place
+  // the pixels 200 away, never show them and leave the old picture.
+  Use(5, 4);
+  Control.Repaints = 0;
+  Control.OnRepaint = nullptr;
+  Run("TDisplaceEffect", {});
+  EXPECT_EQ(Control.Repaints, 200 * 5);  // at 199 down to 0, five batches of 4 each
+  EXPECT_EQ(Shown(), Pattern(kNew));
+}
+
 }  // namespace
 }  // namespace nocturne::test
