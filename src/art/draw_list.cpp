@@ -72,7 +72,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TMosaicEffect", nullptr, 1},
     {"TWaveEffect", nullptr, 1},
     {"TMoveEffect", NewMoveEffect, 1},
-    {"TPuzzleEffect", nullptr, 1},
+    {"TPuzzleEffect", NewPuzzleEffect, 1},
     {"TZoomInEffect", NewZoomInEffect, 1},
     {"TDisplaceEffect", NewDisplaceEffect, 1},
     {"TSnakeEffect", NewSnakeEffect, 1},

@@ -197,6 +197,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TFragmentateEffect", {}},
     {"TSnakeEffect", {{3, 0}}},  // growing on black
     {"TDisplaceEffect", {}},
+    {"TPuzzleEffect", {{5, 0}}},  // assembled on black
 };
 
 TEST(EffectsEndingOnTheNewPicture, ShowItPixelForPixel) {

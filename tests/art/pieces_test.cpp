@@ -424,5 +424,87 @@ TEST_F(PiecesTest, DisplacedPixelsFlyInDiagonallyAndSettle) {
   EXPECT_EQ(Shown(), Pattern(kNew));
 }
 
+// ---- The puzzle ----
+
+TEST_F(PiecesTest, PuzzlePiecesArriveOneAFrameWithTabsAndSockets) {
+  // 300 x 200: cells of 20 x 20, tabs of radius 2. Draws: the variant (0 on
+  // black, 1 black pieces over the old picture, 2 to 4 over the old
+  // picture), then the shuffle of the cells.
+  Use(300, 200);
+  const TFrame neu = Pattern(kNew), old = Pattern(kOld), black = Solid(clBlack);
+  struct TCase {
+    int32_t Variant;
+    const TFrame* Start;
+    const TFrame* Incoming;
+  };
+  for (const TCase& c : std::vector<TCase>{{0, &black, &neu}, {1, &old, &black}, {3, &old, &neu}}) {
+    SCOPED_TRACE(testing::Message() << "variant " << c.Variant);
+    FillPattern(Control.Picture(), 300, 200, kOld);
+    const uint32_t seed = SeedGiving({{5, c.Variant}});
+    // The order of the pieces: the cells row by row, shuffled after the variant's draw.
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t r = 0; r < 10; ++r)
+      for (int32_t col = 0; col < 15; ++col) cells.emplace_back(col, r);
+    ProgramRandom().SetSeed(seed);
+    Random(5);
+    Shuffle(std::span(cells));
+    ProgramRandom().SetSeed(seed);
+    Effects.Requests.clear();
+    Control.Frames.clear();
+    Effects.RunEffect(Effects.DrawList().Find("TPuzzleEffect"));
+    ASSERT_EQ(Control.Frames.size(), 150u);
+
+    const auto shows = [&](const TFrame& frame, const TFrame& picture, int32_t x, int32_t y) {
+      return std::memcmp(&frame[size_t(y * 300 + x) * 3], &picture[size_t(y * 300 + x) * 3], 3) == 0;
+    };
+    std::vector<std::vector<bool>> placed(15, std::vector<bool>(10, false));
+    TFrame before = *c.Start;
+    for (size_t f = 0; f < 150; ++f) {
+      const auto [col, r] = cells[f];
+      SCOPED_TRACE(testing::Message() << "piece " << f << " at " << col << ", " << r);
+      const TFrame& frame = Control.Frames[f];
+      const int32_t x0 = 20 * col, y0 = 20 * r, midX = x0 + 10, midY = y0 + 10;
+      // Nothing changes beyond the cell and the reach of its tabs.
+      for (uint32_t p : Changed(before, frame)) {
+        const int32_t x = int32_t(p % 300), y = int32_t(p / 300);
+        ASSERT_TRUE(x >= x0 - 4 && x < x0 + 24 && y >= y0 - 4 && y < y0 + 24) << x << ", " << y;
+      }
+      EXPECT_TRUE(shows(frame, *c.Incoming, x0 + 5, y0 + 5));
+      const bool odd = (col + r) % 2 == 1;
+      // Tabs up and down (odd) or left and right (even), except at the border.
+      struct TSide {
+        bool Tabbed, Inside;   // a tab on this side, and a neighbour there
+        int32_t TabX, TabY;    // a pixel of the tab's neck, just outside the edge
+        int32_t HoleX, HoleY;  // a pixel of the socket, just inside the edge
+        bool NeighbourPlaced;
+      };
+      const std::vector<TSide> sides = {
+          {odd, r > 0, midX, y0 - 1, midX, y0, r > 0 && placed[size_t(col)][size_t(r - 1)]},
+          {odd, r < 9, midX, y0 + 20, midX, y0 + 19, r < 9 && placed[size_t(col)][size_t(r + 1)]},
+          {!odd, col > 0, x0 - 1, midY, x0, midY, col > 0 && placed[size_t(col - 1)][size_t(r)]},
+          {!odd, col < 14, x0 + 20, midY, x0 + 19, midY, col < 14 && placed[size_t(col + 1)][size_t(r)]},
+      };
+      for (const TSide& s : sides) {
+        if (!s.Inside) continue;
+        if (s.Tabbed) {
+          EXPECT_TRUE(shows(frame, *c.Incoming, s.TabX, s.TabY)) << "tab";
+        } else {  // a socket only toward a neighbour not yet placed
+          EXPECT_EQ(shows(frame, *c.Incoming, s.HoleX, s.HoleY), s.NeighbourPlaced) << "socket";
+        }
+      }
+      placed[size_t(col)][size_t(r)] = true;
+      before = frame;
+    }
+    EXPECT_EQ(Shown(), *c.Incoming);
+  }
+  // 1024 x 768: cells of 69 x 77, the last column and row reaching past the edge.
+  Use(1024, 768);
+  Control.KeepFrames = false;
+  Control.Repaints = 0;
+  Run("TPuzzleEffect", {{5, 0}});
+  EXPECT_EQ(Control.Repaints, 150);
+  EXPECT_EQ(Shown(), Pattern(kNew));
+}
+
 }  // namespace
 }  // namespace nocturne::test
