@@ -22,41 +22,58 @@ class TDisplaceEffect final : public TDrawEffect {
  private:
   // Every particle starts 200 pixels away on both axes and all move toward 0
   // by the same step each pass, so one distance serves them all; a particle
-  // keeps its pixel (y * width + x) and the signs of its two offsets.
+  // keeps its place (15 bits of y, 15 of x) and the signs of its offsets.
   static constexpr uint32_t kRightward = 1, kDownward = 2;
-  static constexpr int32_t kShift = 2;
+  static constexpr int32_t kXShift = 2, kYShift = 17, kLimit = 1 << 15;
   // One batch of particles at the given distance: each puts its pixel of
   // PictureDIB at its place plus its offsets in BufferDIB, when that lies inside.
-  void Place(std::span<const uint32_t> particles, int32_t distance) const;
+  void Place(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const;
 };
 
-void TDisplaceEffect::Place(std::span<const uint32_t> particles, int32_t distance) const {
+void TDisplaceEffect::Place(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const {
   const int32_t w = PictureDIB.Width(), h = PictureDIB.RowCount();
   uint8_t* const* from = PictureDIB.Rows();  // both top-down
-  uint8_t* const* to = BufferDIB.Rows();
-  for (const uint32_t p : particles) {
-    const uint32_t pixel = p >> kShift;
-    const auto y = int32_t(pixel / uint32_t(w)), x = int32_t(pixel - uint32_t(y) * uint32_t(w));
-    const int32_t tx = x + ((p & kRightward) ? distance : -distance);
-    const int32_t ty = y + ((p & kDownward) ? distance : -distance);
-    if (uint32_t(tx) < uint32_t(w) && uint32_t(ty) < uint32_t(h))
-      reinterpret_cast<PixelTriple*>(to[ty])[tx] = reinterpret_cast<const PixelTriple*>(from[y])[x];
+  uint8_t* const* to = frame.Rows();
+  // Where a particle's pixel comes from, and where it goes (null outside).
+  const auto source = [&](uint32_t p) {
+    return reinterpret_cast<const PixelTriple*>(from[p >> kYShift]) + ((p >> kXShift) & (kLimit - 1));
+  };
+  const auto target = [&](uint32_t p) -> PixelTriple* {
+    const int32_t tx = int32_t((p >> kXShift) & (kLimit - 1)) + ((p & kRightward) ? distance : -distance);
+    const int32_t ty = int32_t(p >> kYShift) + ((p & kDownward) ? distance : -distance);
+    if (uint32_t(tx) >= uint32_t(w) || uint32_t(ty) >= uint32_t(h)) return nullptr;
+    return reinterpret_cast<PixelTriple*>(to[ty]) + tx;
+  };
+  // The places are in random order: the memory of the particles some way
+  // ahead is asked for early, so that the waits for it overlap.
+  constexpr size_t kAhead = 16;
+  const size_t n = particles.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) {
+      const uint32_t ahead = particles[i + kAhead];
+      __builtin_prefetch(source(ahead));
+      if (PixelTriple* t = target(ahead)) __builtin_prefetch(t, 1);
+    }
+    if (PixelTriple* t = target(particles[i])) *t = *source(particles[i]);
   }
 }
 
 void TDisplaceEffect::Run() {
   ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
   ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
-  const size_t count = size_t(PictureDIB.Width()) * size_t(PictureDIB.RowCount());
-  if (count >= (size_t(1) << (32 - kShift))) throw std::length_error("area too large to displace");
+  const int32_t w = PictureDIB.Width(), h = PictureDIB.RowCount();
+  if (w >= kLimit || h >= kLimit) throw std::length_error("area too large to displace");
+  const size_t count = size_t(w) * size_t(h);
 
-  std::vector<uint32_t> particles(count);
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t p = uint32_t(i) << kShift;
-    if (Random(2) != 0) p |= kRightward;
-    if (Random(2) != 0) p |= kDownward;
-    particles[i] = p;
-  }
+  std::vector<uint32_t> particles;
+  particles.reserve(count);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint32_t p = uint32_t(y) << kYShift | uint32_t(x) << kXShift;
+      if (Random(2) != 0) p |= kRightward;
+      if (Random(2) != 0) p |= kDownward;
+      particles.push_back(p);
+    }
   Shuffle(std::span<uint32_t>(particles));
   // Below 10 pixels of width the step would be 0: the pixels would never
   // move, and the effect would end after its first pass without showing anything.
@@ -64,15 +81,27 @@ void TDisplaceEffect::Run() {
   const size_t batch = std::max<size_t>(1, count / 5);
   BufferDIB.Clear(clBlack);
 
+  // Once the screen has shown BufferDIB, it holds what BufferDIB holds, and
+  // the pixels can go straight onto it instead of being copied over whole.
+  TFastDIB* screen = Canvas().GetTarget();
+  const bool direct = screen && screen->BitCount() == 24 && screen->Height() < 0 && screen->Width() == w &&
+                      screen->RowCount() == h;
+  bool shown = false;
   // The first pass only places the pixels; every later one shows each batch.
   int32_t distance = 200;
   bool moving = true;
   for (bool first = true; moving && CanContinue(); first = false) {
     moving = distance > 0;
     for (size_t from = 0; from < count && CanContinue(); from += batch) {
-      Place(std::span<const uint32_t>(particles.data() + from, std::min(batch, count - from)), distance);
+      const std::span<const uint32_t> part(particles.data() + from, std::min(batch, count - from));
+      if (shown && direct) {
+        Place(part, distance, *Canvas().GetTarget());
+      } else {
+        Place(part, distance, BufferDIB);
+        if (!first) BufferDIB.Draw(Canvas(), 0, 0);
+      }
       if (!first) {
-        BufferDIB.Draw(Canvas(), 0, 0);
+        shown = true;
         Update();
       }
     }
