@@ -68,30 +68,43 @@ void TMoveSmallEffect::Run() {
   AddSprite();
   for (int32_t more = Random(10) + 1; more > 0; --more) AddSprite();
 
-  // The frame is composed on the canvas itself: after the first frame's
-  // black, only the places the sprites covered last need blackening again.
+  // The frame is composed on the canvas itself. After the first frame's
+  // black, a pixel that no sprite covers any more was covered by some sprite
+  // that has moved off it, so blackening the strip each sprite leaves is
+  // enough; the sprites are then drawn over it in order.
   TCanvas& canvas = Canvas();
   bool first = true;
   while (!std::all_of(Sprites.begin(), Sprites.end(), [&](const TSprite& s) { return Gone(s); }) &&
          CanContinue()) {
     BeginFrame();
-    if (first)
-      canvas.FillRect(ScreenRect);
-    else
-      for (const TSprite& s : Sprites) canvas.FillRect(s.Bounds);
-    first = false;
+    if (first) canvas.FillRect(ScreenRect);
     for (TSprite& s : Sprites) {
       TRect& r = s.Bounds;
+      TRect left = r;  // the strip the sprite leaves
       switch (s.Direction) {
-        case 1: r.Top -= s.Speed; break;
-        case 2: r.Top += s.Speed; break;
-        case 3: r.Left -= s.Speed; break;
-        default: r.Left += s.Speed; break;
+        case 1:
+          r.Top -= s.Speed;
+          left.Top = std::max(left.Top, r.Top + s.Surface->RowCount());
+          break;
+        case 2:
+          r.Top += s.Speed;
+          left.Bottom = std::min(left.Bottom, r.Top);
+          break;
+        case 3:
+          r.Left -= s.Speed;
+          left.Left = std::max(left.Left, r.Left + s.Surface->Width());
+          break;
+        default:
+          r.Left += s.Speed;
+          left.Right = std::min(left.Right, r.Left);
+          break;
       }
       r.Right = r.Left + s.Surface->Width();
       r.Bottom = r.Top + s.Surface->RowCount();
-      s.Surface->Draw(canvas, r.Left, r.Top);
+      if (!first && left.Left < left.Right && left.Top < left.Bottom) canvas.FillRect(left);
     }
+    first = false;
+    for (const TSprite& s : Sprites) s.Surface->Draw(canvas, s.Bounds.Left, s.Bounds.Top);
     EndFrame(1);
   }
 }
