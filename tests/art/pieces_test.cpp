@@ -139,7 +139,7 @@ TEST_F(PiecesTest, SmallPicturesFlyAtTheirOwnSpeedUntilTheLastHasLeft) {
     Effects.PictureH = c.PictureH;
     Run("TMoveSmallEffect", c.Draws);
     ASSERT_EQ(Control.Frames.size(), c.Frames);
-    for (size_t i : {size_t(0), size_t(3), size_t(7)}) {
+    for (size_t i = 0; i < c.Frames; ++i) {  // crossing, covering and leaving one another
       TFrame expected = Solid(clBlack);
       const auto k = int32_t(i);
       for (const TSprite& s : c.Sprites)
