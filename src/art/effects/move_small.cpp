@@ -24,6 +24,10 @@ class TMoveSmallEffect final : public TDrawEffect {
   };
   void AddSprite();
   bool Gone(const TSprite& s) const;
+  // The part of sprite i on the area that no later sprite hides, as far as a
+  // rectangle can tell: later sprites lying across its whole height (or
+  // width) cut off its ends.
+  TRect VisiblePart(size_t i) const;
 
   std::vector<TSprite> Sprites;
 };
@@ -62,6 +66,24 @@ bool TMoveSmallEffect::Gone(const TSprite& s) const {
     case 3: return s.Bounds.Right <= 0;
     default: return s.Bounds.Left >= ScreenWidth;
   }
+}
+
+TRect TMoveSmallEffect::VisiblePart(size_t i) const {
+  const TRect& r = Sprites[i].Bounds;
+  TRect v = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, ScreenWidth),
+                 std::min(r.Bottom, ScreenHeight));
+  for (size_t j = i + 1; j < Sprites.size() && v.Left < v.Right && v.Top < v.Bottom; ++j) {
+    const TRect& o = Sprites[j].Bounds;
+    if (o.Top <= v.Top && o.Bottom >= v.Bottom) {
+      if (o.Left <= v.Left && o.Right > v.Left) v.Left = std::min(o.Right, v.Right);
+      else if (o.Right >= v.Right && o.Left < v.Right) v.Right = std::max(o.Left, v.Left);
+    }
+    if (o.Left <= v.Left && o.Right >= v.Right) {
+      if (o.Top <= v.Top && o.Bottom > v.Top) v.Top = std::min(o.Bottom, v.Bottom);
+      else if (o.Bottom >= v.Bottom && o.Top < v.Bottom) v.Bottom = std::max(o.Top, v.Top);
+    }
+  }
+  return v;
 }
 
 void TMoveSmallEffect::Run() {
@@ -104,7 +126,12 @@ void TMoveSmallEffect::Run() {
       if (!first && left.Left < left.Right && left.Top < left.Bottom) canvas.FillRect(left);
     }
     first = false;
-    for (const TSprite& s : Sprites) s.Surface->Draw(canvas, s.Bounds.Left, s.Bounds.Top);
+    // Later sprites cover earlier ones, so what they hide need not be drawn.
+    for (size_t i = 0; i < Sprites.size(); ++i) {
+      const TRect v = VisiblePart(i), &r = Sprites[i].Bounds;
+      if (v.Left < v.Right && v.Top < v.Bottom)
+        Sprites[i].Surface->DrawRect(canvas, v.Left, v.Top, v.Width(), v.Height(), v.Left - r.Left, v.Top - r.Top);
+    }
     EndFrame(1);
   }
 }
