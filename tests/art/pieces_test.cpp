@@ -18,6 +18,14 @@ constexpr TColor kOld = RGBColor(90, 60, 30);      // on the screen before
 
 using TFrame = std::vector<uint8_t>;
 
+// A variant of an effect that builds a picture piece by piece: its random
+// draw, what the screen starts from and the picture the pieces bring.
+struct TVariant {
+  int32_t Variant;
+  const TFrame* Start;
+  const TFrame* Incoming;
+};
+
 class PiecesTest : public ::testing::Test {
  protected:
   void Use(int32_t w, int32_t h) {
@@ -331,11 +339,6 @@ TEST_F(PiecesTest, FragmentationShowsAFiftiethOfThePixelsAFrameInShuffledOrder) 
 TEST_F(PiecesTest, SnakeSpiralsOutFromAGridUntilTheCellsAreFull) {
   Use(64, 48);
   const TFrame neu = Pattern(kNew), old = Pattern(kOld), black = Solid(clBlack);
-  struct TCase {
-    int32_t Variant;
-    const TFrame* Start;
-    const TFrame* Incoming;
-  };
   // The 3 x 3 blocks of the incoming picture at the grid points (12 + 27i,
   // 27j), moved by 3 times the spiral's offset, copied onto a frame.
   const auto withBlocks = [&](TFrame frame, const TFrame& incoming, const std::vector<TPoint>& offsets) {
@@ -348,7 +351,7 @@ TEST_F(PiecesTest, SnakeSpiralsOutFromAGridUntilTheCellsAreFull) {
                 std::memcpy(&frame[size_t(y * 64 + x) * 3], &incoming[size_t(y * 64 + x) * 3], 3);
     return frame;
   };
-  for (const TCase& c : std::vector<TCase>{{0, &black, &neu}, {1, &old, &neu}, {2, &neu, &black}}) {
+  for (const TVariant& c : std::vector<TVariant>{{0, &black, &neu}, {1, &old, &neu}, {2, &neu, &black}}) {
     SCOPED_TRACE(testing::Message() << "variant " << c.Variant);
     FillPattern(Control.Picture(), 64, 48, kOld);
     Run("TSnakeEffect", {{3, c.Variant}});
@@ -432,12 +435,7 @@ TEST_F(PiecesTest, PuzzlePiecesArriveOneAFrameWithTabsAndSockets) {
   // picture), then the shuffle of the cells.
   Use(300, 200);
   const TFrame neu = Pattern(kNew), old = Pattern(kOld), black = Solid(clBlack);
-  struct TCase {
-    int32_t Variant;
-    const TFrame* Start;
-    const TFrame* Incoming;
-  };
-  for (const TCase& c : std::vector<TCase>{{0, &black, &neu}, {1, &old, &black}, {3, &old, &neu}}) {
+  for (const TVariant& c : std::vector<TVariant>{{0, &black, &neu}, {1, &old, &black}, {3, &old, &neu}}) {
     SCOPED_TRACE(testing::Message() << "variant " << c.Variant);
     FillPattern(Control.Picture(), 300, 200, kOld);
     const uint32_t seed = SeedGiving({{5, c.Variant}});
