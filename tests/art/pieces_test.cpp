@@ -164,7 +164,10 @@ TEST_F(PiecesTest, SmallPicturesFlyAtTheirOwnSpeedUntilTheLastHasLeft) {
 TFrame LineOf(const TFrame& frame, int32_t w, int32_t h, bool row, int32_t i) {
   if (row) return TFrame(frame.begin() + 3 * i * w, frame.begin() + 3 * (i + 1) * w);
   TFrame out;
-  for (int32_t y = 0; y < h; ++y) out.insert(out.end(), &frame[size_t(y * w + i) * 3], &frame[size_t(y * w + i) * 3 + 3]);
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* p = &frame[size_t(y * w + i) * 3];
+    out.insert(out.end(), p, p + 3);
+  }
   return out;
 }
 
@@ -185,7 +188,8 @@ TEST_F(PiecesTest, MeltLeavesBandsEachACopyOfTheLineAtItsEdge) {
       {"left", 130, 45, 0, 66, {{0, 2}, {1, 2}, {2, 4}, {127, 128}, {128, 128}, {129, 129}}},
       {"right", 130, 45, 1, 66, {{0, 0}, {1, 0}, {128, 128}, {129, 128}}},
       // Step 15 from 768: bands 15 rows high, each filled with the row just below it.
-      {"up on 1024 x 768", 1024, 768, 2, 52, {{0, 3}, {2, 3}, {3, 18}, {17, 18}, {18, 33}, {737, 738}, {752, 753}, {753, 753}}},
+      {"up on 1024 x 768", 1024, 768, 2, 52,
+       {{0, 3}, {2, 3}, {3, 18}, {17, 18}, {18, 33}, {737, 738}, {752, 753}, {753, 753}}},
       // Narrower than 65: a step of 1 instead of none.
       {"right on 20 x 4", 20, 4, 1, 21, {{0, 0}, {7, 7}, {19, 19}}},
   };
@@ -274,12 +278,16 @@ TEST_F(PiecesTest, FlipZoomTurnsThePictureOverWhileItGrows) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "frame " << c.Frame);
     const TFrame& f = Control.Frames[c.Frame - 1];
-    const auto at = [&](int32_t x, int32_t y) { return PixelTriple{f[size_t(y * 200 + x) * 3], f[size_t(y * 200 + x) * 3 + 1], f[size_t(y * 200 + x) * 3 + 2]}; };
+    const auto at = [&](int32_t x, int32_t y) {
+      const uint8_t* p = &f[size_t(y * 200 + x) * 3];
+      return PixelTriple{p[0], p[1], p[2]};
+    };
     TRect box = Rect(200, 80, 0, 0);
     for (int32_t y = 0; y < 80; ++y)
       for (int32_t x = 0; x < 200; ++x)
         if (!(at(x, y) == PixelTriple{0, 0, 0}))
-          box = Rect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1));
+          box = Rect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                     std::max(box.Bottom, y + 1));
     EXPECT_EQ(box, c.Drawn);
     const int32_t midX = (box.Left + box.Right) / 2, midY = (box.Top + box.Bottom) / 2;
     EXPECT_EQ(at(box.Left, midY).Red > at(box.Right - 1, midY).Red, c.Mirrored);
