@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "art/effects.h"
+#include "art/effects/large_shuffle.h"
 #include "gfx/pixel_rows.h"
 #include "gfx/random.h"
 
@@ -65,16 +66,19 @@ void TDisplaceEffect::Run() {
   if (w >= kLimit || h >= kLimit) throw std::length_error("area too large to displace");
   const size_t count = size_t(w) * size_t(h);
 
-  std::vector<uint32_t> particles;
-  particles.reserve(count);
-  for (int32_t y = 0; y < h; ++y)
+  std::vector<uint32_t> particles(count);
+  TRandom random(ProgramRandom().GetSeed());  // the program's draws, stepped here where they inline
+  for (int32_t y = 0; y < h; ++y) {
+    uint32_t* row = particles.data() + size_t(y) * size_t(w);
     for (int32_t x = 0; x < w; ++x) {
       uint32_t p = uint32_t(y) << kYShift | uint32_t(x) << kXShift;
-      if (Random(2) != 0) p |= kRightward;
-      if (Random(2) != 0) p |= kDownward;
-      particles.push_back(p);
+      if (random.Random(2) != 0) p |= kRightward;
+      if (random.Random(2) != 0) p |= kDownward;
+      row[x] = p;
     }
-  Shuffle(std::span<uint32_t>(particles));
+  }
+  ProgramRandom().SetSeed(random.GetSeed());
+  ShuffleLarge(std::span<uint32_t>(particles));
   // Below 10 pixels of width the step would be 0: the pixels would never
   // move, and the effect would end after its first pass without showing anything.
   const int32_t step = std::max(1, ScreenRect.Right / 10);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "art/effects.h"
+#include "art/effects/large_shuffle.h"
 #include "gfx/bitmap_helpers.h"
 #include "gfx/pixel_rows.h"
 #include "gfx/random.h"
@@ -44,7 +45,7 @@ void TFragmentateEffect::Run() {
 
   std::vector<uint32_t> points(size_t(ScreenWidth) * size_t(std::max(ScreenHeight, 0)));
   std::iota(points.begin(), points.end(), 0u);
-  Shuffle(std::span<uint32_t>(points));
+  ShuffleLarge(std::span<uint32_t>(points));
   // Fewer than 50 pixels: one a frame rather than a batch of none.
   const size_t batch = std::max<size_t>(1, points.size() / 50);
 
