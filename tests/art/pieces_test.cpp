@@ -75,6 +75,28 @@ class PiecesTest : public ::testing::Test {
   TFakeControl Control{64, 48};
 };
 
+// An area of no width or height (a collapsed preview window) has nothing to
+// show, but no effect may hang on it or read or write outside a surface.
+TEST_F(PiecesTest, EveryEffectEndsOnAnAreaOfNoWidthOrHeight) {
+  const char* kEffects[] = {"TMoveEffect",   "TMoveSmallEffect", "TMeltEffect",     "TFlipZoomEffect",
+                            "TZoomInEffect", "TPuzzleEffect",    "TSnakeEffect",    "TDisplaceEffect",
+                            "TFragmentateEffect"};
+  Control.KeepFrames = false;
+  for (const char* effect : kEffects)
+    for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{0, 4}, {4, 0}, {0, 0}})
+      for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(testing::Message() << effect << " on " << w << " x " << h << ", seed " << seed);
+        Use(w, h);
+        Control.Visible = true;
+        const int64_t start = Loop.NowMs();
+        Loop.At(start + 120'000, [this] { Control.Visible = false; });  // stops a run that would not end
+        ProgramRandom().SetSeed(seed);
+        Effects.RunEffect(Effects.DrawList().Find(effect));
+        EXPECT_LT(Loop.NowMs() - start, 120'000);
+        EXPECT_EQ(Control.Bitmap.Width(), w);
+      }
+}
+
 // ---- The move ----
 
 // Draws: the direction (0 left, 1 right, 2 up, 3 down).
@@ -246,10 +268,14 @@ TEST_F(PiecesTest, ZoomInGrowsTheNewPictureOrShrinksTheOldOne) {
     EXPECT_EQ(frame, expected);
     EXPECT_EQ(Shown(), neu);
   }
-  // About 49 frames on a 1024-pixel-wide area.
+  // About 49 frames on a 1024-pixel-wide area; one on an area of no width,
+  // where the step would be 0.
   Use(1024, 4);
   Run("TZoomInEffect", {{2, 0}, {3, 0}});
   EXPECT_EQ(Control.Frames.size(), 49u);
+  Use(0, 4);
+  Run("TZoomInEffect", {{2, 0}, {3, 0}});
+  EXPECT_EQ(Control.Frames.size(), 1u);
 }
 
 // ---- The flip zoom ----

@@ -36,8 +36,9 @@ void TZoomInEffect::Run() {
       break;
   }
 
-  // An area of no width would give no step and no end.
-  const double step = std::max(ScreenRect.Right, 1) / 50000.0;
+  // An area of no width would give no step and no end; it has nothing to
+  // zoom either, so one frame does.
+  const double step = ScreenRect.Right > 0 ? ScreenRect.Right / 50000.0 : 1.0;
   double z = 0;
   while (z < 1 && CanContinue()) {
     z = std::min(z + step, 1.0);
