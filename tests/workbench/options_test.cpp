@@ -43,7 +43,9 @@ TEST(WorkbenchOptions, GoodCommandLinesSetWhatTheySay) {
     ASSERT_EQ(p.Error, "");
     const TOptions& o = p.Options;
     EXPECT_EQ(o.Mode, c.Mode);
-    if (c.Mode == TMode::Run) EXPECT_EQ(o.Effects, c.Effects);
+    if (c.Mode == TMode::Run) {
+      EXPECT_EQ(o.Effects, c.Effects);
+    }
     EXPECT_EQ(o.Width, c.W);
     EXPECT_EQ(o.Height, c.H);
     EXPECT_EQ(o.PictureWidth, c.PictureW);
