@@ -68,7 +68,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TBleedEdgesEffect", nullptr, 1},
     {"TSharpenEffect", nullptr, 1},
     {"TGammaEffect", nullptr, 1},
-    {"TZoomOutEffect", nullptr, 1},
+    {"TZoomOutEffect", NewZoomOutEffect, 1},
     {"TMosaicEffect", nullptr, 1},
     {"TWaveEffect", nullptr, 1},
     {"TMoveEffect", nullptr, 1},
