@@ -87,7 +87,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TCrunchNextEffect", nullptr, 1},
     {"THalfEffect", nullptr, 1},
     {"TTwistEffect", nullptr, 1},
-    {"TSpiralEffect", nullptr, 1},
+    {"TSpiralEffect", NewSpiralEffect, 1},
     {"TScorchEffect", nullptr, 1},
     {"TSaturationEffect", nullptr, 1},
     {"TShiftColorEffect", nullptr, 1},

@@ -190,6 +190,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     // The slide, squeeze, slice, push and split effects.
 
     // The rotation, zoom, distortion, scorch and radar effects.
+    {"TSpiralEffect", {}},
 
     // The moving, melting, zooming, puzzle, snake and scatter effects.
 };

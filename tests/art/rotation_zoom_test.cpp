@@ -2,6 +2,7 @@
 // frames they show. Random draws are fixed by choosing the seed that gives
 // them, in the order each effect makes them.
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "art/art_rig.h"
@@ -78,6 +79,55 @@ TEST_F(RotationZoomTest, ZoomOutStartsOnTheEnlargedCentre) {
   reds.clear();
   for (int32_t x = 0; x < 200; ++x) reds.insert(At(Control.Frames[99], x, 75, 2));
   EXPECT_LE(reds.size(), 5u);
+}
+
+
+// ---- spiral ----
+
+// The smallest rectangle holding every pixel that is not black.
+TRect NonBlackBounds(const TBitmap& b) {
+  TRect r = Rect(b.Width(), b.Height(), 0, 0);
+  for (int32_t y = 0; y < b.Height(); ++y) {
+    const uint8_t* row = b.ScanLine(y);
+    const uint8_t* end = row + 3 * b.Width();
+    const uint8_t* first = std::find_if(row, end, [](uint8_t v) { return v != 0; });
+    if (first == end) continue;
+    const uint8_t* last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                                       [](uint8_t v) { return v != 0; }).base() - 1;
+    r.Left = std::min(r.Left, int32_t(first - row) / 3), r.Top = std::min(r.Top, y);
+    r.Right = std::max(r.Right, int32_t(last - row) / 3 + 1), r.Bottom = y + 1;
+  }
+  return r;
+}
+
+TEST_F(RotationZoomTest, SpiralCirclesTheCentreWhileItGrows) {
+  // 1024 x 768: Limit = 640 - 410 = 230, so radii 1, 3, ..., 229.
+  Use(1024, 768);
+  Control.KeepFrames = false;
+  Effects.Patterns = false;
+  std::vector<TRect> squares;
+  Control.OnRepaint = [&] { squares.push_back(NonBlackBounds(Control.Bitmap)); };
+  const int64_t start = Loop.NowMs();
+  Run("TSpiralEffect", {});
+  ASSERT_EQ(squares.size(), 116u);  // 115 spiral frames and the whole picture
+  // Frame k has radius 1 + 2k at 10k degrees: the square's corner is at the
+  // centre less twice the radius along that angle.
+  EXPECT_EQ(squares[0], Bounds(512 - 2, 384, 2, 2));
+  EXPECT_EQ(squares[9], Bounds(512, 384 - 38, 38, 38));     // 90 degrees, radius 19
+  EXPECT_EQ(squares[18], Bounds(512 + 74, 384, 74, 74));    // 180 degrees, radius 37
+  // 1130 degrees, radius 227: cos 50 x 227 = 145.9, sin 50 x 227 = 173.9.
+  EXPECT_EQ(squares[113], Bounds(512 - 2 * 146, 384 - 2 * 174, 454, 454));
+  EXPECT_TRUE(AllPixels(Control.Bitmap, kNew));
+  EXPECT_GE(Loop.NowMs() - start, 115 * 2 + 500);  // frames of more than 1 ms, then half a second
+}
+
+TEST_F(RotationZoomTest, SpiralOnATinyAreaOnlyShowsThePictureAndWaits) {
+  Use(2, 3);  // Limit = 1 - 1 = 0
+  const int64_t start = Loop.NowMs();
+  Run("TSpiralEffect", {});
+  EXPECT_EQ(Control.Repaints, 1);
+  EXPECT_EQ(Shown(), Pattern(kNew));
+  EXPECT_GT(Loop.NowMs() - start, 500);
 }
 
 }  // namespace
