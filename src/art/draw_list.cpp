@@ -95,7 +95,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TRotateZoomEffect", nullptr, 1},
     {"TRotate3DEffect", nullptr, 1},
     {"TShiftLineEffect", nullptr, 1},
-    {"TRotateEffect", nullptr, 1},
+    {"TRotateEffect", NewRotateEffect, 1},
     {"TSplitFourEffect", nullptr, 1},
     {"TSplitEffect", nullptr, 1},
 };

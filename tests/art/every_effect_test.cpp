@@ -191,6 +191,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
 
     // The rotation, zoom, distortion, scorch and radar effects.
     {"TSpiralEffect", {}},
+    {"TRotateEffect", {}},
 
     // The moving, melting, zooming, puzzle, snake and scatter effects.
 };

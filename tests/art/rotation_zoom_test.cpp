@@ -130,5 +130,60 @@ TEST_F(RotationZoomTest, SpiralOnATinyAreaOnlyShowsThePictureAndWaits) {
   EXPECT_GT(Loop.NowMs() - start, 500);
 }
 
+
+// ---- full turn ----
+
+TEST_F(RotationZoomTest, TurnTakesOneFrameForEveryWidthOver200Degrees) {
+  struct TCase {
+    int32_t W, H;
+    size_t Frames;  // ceil(360 x 200 / W)
+  };
+  for (const TCase& c : std::vector<TCase>{{1024, 4, 71}, {640, 3, 113}, {100, 2, 720}, {7, 5, 10286}}) {
+    SCOPED_TRACE(c.W);
+    Use(c.W, c.H);
+    Control.KeepFrames = false;
+    Run("TRotateEffect", {{2, 1}});
+    EXPECT_EQ(size_t(Control.Repaints), c.Frames);
+    if (c.W < 1023) {
+      EXPECT_EQ(Shown(), Pattern(kNew));  // upright again, and pixel for pixel
+    }
+  }
+}
+
+TEST_F(RotationZoomTest, TurnGoesEitherWay) {
+  // 200 wide: a degree a frame, so frame 90 is a quarter turn. The pattern
+  // on black has red = x: a pixel's red tells which column it came from.
+  Use(200, 200);
+  Effects.Colours = {clBlack};
+  struct TCase {
+    int32_t Draw;
+    uint8_t Red;  // of the pixel 50 right of and 50 above the centre
+  };
+  for (const TCase& c : std::vector<TCase>{{0, 150}, {1, 50}}) {
+    SCOPED_TRACE(c.Draw);
+    Run("TRotateEffect", {{2, c.Draw}});
+    ASSERT_EQ(Control.Frames.size(), 360u);
+    EXPECT_EQ(At(Control.Frames[89], 150, 50, 2), c.Red);
+  }
+}
+
+TEST_F(RotationZoomTest, TurnOnALargeAreaWorksAt800x600) {
+  Use(1280, 1024);
+  Control.KeepFrames = false;
+  Run("TRotateEffect", {{2, 0}});
+  EXPECT_EQ(Control.Repaints, 57);  // 1280 / 200 = 6.4 degrees a frame
+  // The last frame is the new picture brought to 800 x 600 and stretched back.
+  TBitmap picture;
+  FillPattern(picture, 1280, 1024, kNew);
+  TFastDIB work;
+  work.CopyFromBitmap(picture);
+  work.Resize(800, 600);
+  TBitmap expected;
+  expected.SetSize(1280, 1024);
+  work.StretchDraw(expected.Canvas(), 0, 0, 1280, 1024);
+  EXPECT_NE(PixelsOf(expected), PixelsOf(picture));
+  EXPECT_EQ(Shown(), PixelsOf(expected));
+}
+
 }  // namespace
 }  // namespace nocturne::test
