@@ -92,7 +92,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TSaturationEffect", nullptr, 1},
     {"TShiftColorEffect", nullptr, 1},
     {"TStairsEffect", nullptr, 1},
-    {"TRotateZoomEffect", nullptr, 1},
+    {"TRotateZoomEffect", NewRotateZoomEffect, 1},
     {"TRotate3DEffect", nullptr, 1},
     {"TShiftLineEffect", nullptr, 1},
     {"TRotateEffect", NewRotateEffect, 1},

@@ -185,5 +185,45 @@ TEST_F(RotationZoomTest, TurnOnALargeAreaWorksAt800x600) {
   EXPECT_EQ(Shown(), PixelsOf(expected));
 }
 
+
+// ---- turn with zoom ----
+
+TEST_F(RotationZoomTest, TurnWithZoomGrowsOutOfTheCentre) {
+  // 120 x 90: 2 degrees a frame, 180 frames; the diagonal is 150, so the
+  // square target grows by (120 + 30) / 2 / 178 = 0.42 pixels a side and frame.
+  Use(120, 90);
+  Effects.Patterns = false;
+  Control.KeepFrames = false;
+  std::vector<TRect> shapes;
+  Control.OnRepaint = [&] { shapes.push_back(NonBlackBounds(Control.Bitmap)); };
+  for (int32_t draw : {0, 1}) {
+    SCOPED_TRACE(draw);
+    shapes.clear();
+    Control.Bitmap.Dib().Clear(clWhite);  // the first thing drawn is black over all of it
+    Run("TRotateZoomEffect", {{2, draw}});
+    ASSERT_EQ(shapes.size(), 180u);
+    // Frame 45, a quarter turn either way: the target is 41, 26 to 79, 64;
+    // the picture stands upright in it, 90 wide and 120 high out of 150
+    // (within a pixel and a half: the stretch picks whole source pixels).
+    const TRect quarter = shapes[44];
+    const double scale = 38 / 150.0;
+    EXPECT_NEAR(quarter.Left, 41 + 30 * scale, 1.5);
+    EXPECT_NEAR(quarter.Right, 41 + 120 * scale, 1.5);
+    EXPECT_NEAR(quarter.Top, 26 + 15 * scale, 1.5);
+    EXPECT_NEAR(quarter.Bottom, 26 + 135 * scale, 1.5);
+    EXPECT_TRUE(AllPixels(Control.Bitmap, kNew));  // ends upright over the whole area
+  }
+}
+
+TEST_F(RotationZoomTest, TurnWithZoomTakesOneFrameForEveryWidthOver60Degrees) {
+  for (const auto& [w, frames] : std::vector<std::pair<int32_t, int>>{{1024, 22}, {640, 34}, {7, 3086}}) {
+    SCOPED_TRACE(w);
+    Use(w, 5);
+    Control.KeepFrames = false;
+    Run("TRotateZoomEffect", {{2, 0}});
+    EXPECT_EQ(Control.Repaints, frames);
+  }
+}
+
 }  // namespace
 }  // namespace nocturne::test
