@@ -80,7 +80,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TBlurEdgesEffect", nullptr, 1},
     {"TGaussianBlurEffect", nullptr, 1},
     {"TBlurEffect", nullptr, 1},
-    {"TFishEyeEffect", nullptr, 1},
+    {"TFishEyeEffect", NewFishEyeEffect, 1},
     {"TSliceEffect", nullptr, 1},
     {"TCrunchEffect", nullptr, 1},
     {"TSlideNextEffect", nullptr, 1},

@@ -192,6 +192,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     // The rotation, zoom, distortion, scorch and radar effects.
     {"TSpiralEffect", {}},
     {"TRotateEffect", {}},
+    {"TFishEyeEffect", {}},
 
     // The moving, melting, zooming, puzzle, snake and scatter effects.
 };

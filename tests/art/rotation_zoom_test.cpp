@@ -3,9 +3,11 @@
 // them, in the order each effect makes them.
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include "art/art_rig.h"
+#include "gfx/filters.h"
 
 namespace nocturne::test {
 namespace {
@@ -222,6 +224,52 @@ TEST_F(RotationZoomTest, TurnWithZoomTakesOneFrameForEveryWidthOver60Degrees) {
     Control.KeepFrames = false;
     Run("TRotateZoomEffect", {{2, 0}});
     EXPECT_EQ(Control.Repaints, frames);
+  }
+}
+
+
+// ---- fish-eye ----
+
+TEST_F(RotationZoomTest, FishEyeRelaxesStageByStageAtThePicturesOwnSize) {
+  Use(80, 60);
+  Effects.PictureW = 40;  // the lenses bend the picture before it is stretched
+  Effects.PictureH = 30;
+  struct TCase {
+    int32_t Draw;
+    double Amount;
+  };
+  for (const TCase& c : std::vector<TCase>{{0, -1.0}, {1, 1.0}}) {
+    SCOPED_TRACE(c.Amount);
+    std::vector<int64_t> shownAt;
+    Control.OnRepaint = [&] { shownAt.push_back(Loop.NowMs()); };
+    Run("TFishEyeEffect", {{2, c.Draw}});
+    ASSERT_EQ(Control.Frames.size(), 11u);
+    // Frame k shows the picture bent 10 - k times, stretched to the area.
+    TBitmap picture;
+    FillPattern(picture, 40, 30, kNew);
+    std::vector<std::unique_ptr<TFastDIB>> bent;
+    bent.push_back(std::make_unique<TFastDIB>());
+    bent.back()->CopyFromBitmap(picture);
+    for (int i = 0; i < 10; ++i) {
+      auto next = std::make_unique<TFastDIB>();
+      next->SetSize(40, -30, 24);
+      FishEye(*bent.back(), *next, c.Amount);
+      bent.push_back(std::move(next));
+    }
+    for (size_t k = 0; k < 10; ++k) {
+      TBitmap expected;
+      expected.SetSize(80, 60);
+      bent[10 - k]->StretchDraw(expected.Canvas(), 0, 0, 80, 60);
+      EXPECT_EQ(Control.Frames[k], PixelsOf(expected)) << "stage frame " << k;
+      if (k > 0) {
+        EXPECT_GT(shownAt[k] - shownAt[k - 1], 100);
+      }
+    }
+    EXPECT_EQ(shownAt[10], shownAt[9]);  // the plain picture follows the last stage at once
+    TBitmap plain;
+    plain.SetSize(80, 60);
+    bent[0]->StretchDraw(plain.Canvas(), 0, 0, 80, 60);
+    EXPECT_EQ(Shown(), PixelsOf(plain));
   }
 }
 
