@@ -86,7 +86,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TSlideNextEffect", nullptr, 1},
     {"TCrunchNextEffect", nullptr, 1},
     {"THalfEffect", nullptr, 1},
-    {"TTwistEffect", nullptr, 1},
+    {"TTwistEffect", NewTwistEffect, 1},
     {"TSpiralEffect", NewSpiralEffect, 1},
     {"TScorchEffect", nullptr, 1},
     {"TSaturationEffect", nullptr, 1},

@@ -273,5 +273,48 @@ TEST_F(RotationZoomTest, FishEyeRelaxesStageByStageAtThePicturesOwnSize) {
   }
 }
 
+
+// ---- twist ----
+
+TEST_F(RotationZoomTest, TwistUnwindsEverFasterAndEndsWithAmount100000) {
+  // Frames of 2 ms on the virtual clock: the speed grows by a tenth a frame
+  // once the amount passes 10, and by 4 after the first 100 ms (frame 52).
+  Use(60, 45);
+  Effects.PictureW = 40;  // twisted as a 40 x 40 square, then stretched
+  Effects.PictureH = 30;
+  Run("TTwistEffect", {});
+  ASSERT_EQ(Control.Frames.size(), 79u);
+  TBitmap picture;
+  FillPattern(picture, 40, 30, kNew);
+  TFastDIB source, turned, square;
+  source.CopyFromBitmap(picture);
+  Rotate90(source, turned);
+  turned.Resize(40, -40);
+  ScrollWrap(turned, 1, 0);
+  square.SetSize(40, -40, 24);
+  struct TCase {
+    size_t Frame;
+    int32_t Amount;
+  };
+  for (const TCase& c : std::vector<TCase>{{0, 2}, {25, 50}, {50, 546}, {51, 605}, {78, 100000}}) {
+    Twist(turned, square, c.Amount);
+    TBitmap expected;
+    expected.SetSize(60, 45);
+    square.StretchDraw(expected.Canvas(), 0, 0, 60, 45);
+    EXPECT_EQ(Control.Frames[c.Frame], PixelsOf(expected)) << "frame " << c.Frame << ", amount " << c.Amount;
+  }
+}
+
+TEST_F(RotationZoomTest, TwistEndsOnThePictureUprightAndAlmostUnbent) {
+  // The two quarter turns undo each other up to the edge: the top two rows
+  // and the first column come out of the turn's margin. Elsewhere the red
+  // channel, which is smooth in the pattern, is the picture's.
+  Use(48, 48);
+  Run("TTwistEffect", {});
+  const std::vector<uint8_t> shown = Shown(), want = Pattern(kNew);
+  for (int32_t y = 2; y < 48; ++y)
+    for (int32_t x = 1; x < 48; ++x) ASSERT_EQ(At(shown, x, y, 2), At(want, x, y, 2)) << x << ", " << y;
+}
+
 }  // namespace
 }  // namespace nocturne::test
