@@ -61,7 +61,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TCircleEffect", NewCircleEffect, 4},
     {"TRollEffect", NewRollEffect, 4},
     {"TFadeEffect", NewFadeEffect, 5},
-    {"TRadarEffect", nullptr, 1},
+    {"TRadarEffect", NewRadarEffect, 1},
     {"TMeltEffect", nullptr, 1},
     {"TFlipZoomEffect", nullptr, 1},
     {"TMoveSmallEffect", nullptr, 1},
