@@ -88,7 +88,7 @@ constexpr TRegistration kRegistrations[] = {
     {"THalfEffect", nullptr, 1},
     {"TTwistEffect", NewTwistEffect, 1},
     {"TSpiralEffect", NewSpiralEffect, 1},
-    {"TScorchEffect", nullptr, 1},
+    {"TScorchEffect", NewScorchEffect, 1},
     {"TSaturationEffect", nullptr, 1},
     {"TShiftColorEffect", nullptr, 1},
     {"TStairsEffect", nullptr, 1},

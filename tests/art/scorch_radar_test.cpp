@@ -1,6 +1,7 @@
 // The scorch and radar transitions, judged by the frames they show. Random
 // draws are fixed by choosing the seed that gives them, in the order each
 // effect makes them.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -100,6 +101,89 @@ TEST_F(ScorchRadarTest, RadarBeamsSweepClockwiseFromTheirStart) {
   }
 }
 
+
+// ---- scorch ----
+
+// Draws of the scorch: a further picture under the ash (1) or not (0), the
+// ignition (0 scattered, else the centre), then one Random(10) for every
+// spread, 0 shuffling the neighbours first.
+TEST_F(ScorchRadarTest, ScorchSpreadsFirstToTheUpperLeftAndLightsLaterCellsAPassLater) {
+  Use(9, 9);
+  Run("TScorchEffect", {{2, 0}, {3, 1}, {10, 1}, {10, 1}, {10, 1}, {10, 1}});
+  ASSERT_GT(Control.Frames.size(), 3u);
+  const uint8_t old[3] = {200, 10, 10};
+  auto is = [&](const std::vector<uint8_t>& frame, int32_t x, int32_t y, const uint8_t (&bgr)[3]) {
+    return std::equal(bgr, bgr + 3, Pixel(frame, x, y));
+  };
+  // Pass 1: the centre is lit (black, its first glow) and lights a chain of
+  // four cells up and to the left, which this pass has already passed.
+  for (int32_t y = 0; y < 9; ++y)
+    for (int32_t x = 0; x < 9; ++x) {
+      if (x == 4 && y == 4) {
+        EXPECT_TRUE(is(Control.Frames[0], x, y, {0, 0, 0}));
+      } else {
+        EXPECT_TRUE(is(Control.Frames[0], x, y, old)) << x << ", " << y;
+      }
+    }
+  // Pass 2: the chain glows; the centre has burnt one pass further; every
+  // cell lit in this pass either lies before its lighter or waits a pass.
+  for (int32_t y = 0; y < 9; ++y)
+    for (int32_t x = 0; x < 9; ++x) {
+      if (x == 4 && y == 4) {
+        EXPECT_TRUE(is(Control.Frames[1], x, y, {6, 6, 25}));
+      } else if (x == y && x < 4) {
+        EXPECT_TRUE(is(Control.Frames[1], x, y, {0, 0, 0})) << x;
+      } else {
+        EXPECT_TRUE(is(Control.Frames[1], x, y, old)) << x << ", " << y;
+      }
+    }
+}
+
+TEST_F(ScorchRadarTest, ScorchLeavesAshOrAFurtherPictureWhereItBurnt) {
+  Use(30, 20);
+  for (int32_t burnDraw : {0, 1}) {
+    SCOPED_TRACE(burnDraw);
+    FillSolid(Control.Picture(), 30, 20, kOld);
+    std::vector<int64_t> shownAt;
+    Control.OnRepaint = [&] { shownAt.push_back(Loop.NowMs()); };
+    Run("TScorchEffect", {{2, burnDraw}, {3, 1}});
+    // The fire lights a cell at most twelve passes after its neighbour and
+    // burns twelve passes, so on this small area it ends within a few hundred.
+    ASSERT_GT(Control.Frames.size(), 12u);
+    EXPECT_LT(Control.Frames.size(), 400u);
+    for (size_t i = 1; i < shownAt.size(); ++i) ASSERT_GT(shownAt[i] - shownAt[i - 1], 20);
+    const uint8_t want[3] = {uint8_t(burnDraw ? 10 : 0), uint8_t(burnDraw ? 200 : 0), uint8_t(burnDraw ? 10 : 0)};
+    int burnt = 0;
+    for (int32_t y = 0; y < 20; ++y)
+      for (int32_t x = 0; x < 30; ++x) {
+        const uint8_t* p = Pixel(Control.Frames.back(), x, y);
+        const bool ash = std::equal(want, want + 3, p);
+        burnt += ash;
+        EXPECT_TRUE(ash || (p[0] == 200 && p[1] == 10 && p[2] == 10)) << x << ", " << y;
+      }
+    EXPECT_GT(burnt, 30 * 20 / 2);
+  }
+}
+
+TEST_F(ScorchRadarTest, ScorchBurnsOn640x480CellsStretchedToTheArea) {
+  Use(1024, 768);
+  Control.KeepFrames = false;
+  TRect changed;
+  Control.OnRepaint = [&] {
+    if (Control.Repaints != 1) return;
+    changed = Rect(1024, 768, 0, 0);
+    for (int32_t y = 0; y < 768; ++y)
+      for (int32_t x = 0; x < 1024; ++x)
+        if (!(PixelAt(Control.Bitmap, x, y) == ColorToTriple(kOld))) {
+          changed.Left = std::min(changed.Left, x), changed.Top = std::min(changed.Top, y);
+          changed.Right = std::max(changed.Right, x + 1), changed.Bottom = std::max(changed.Bottom, y + 1);
+        }
+    Control.Visible = false;  // one pass is enough
+  };
+  Run("TScorchEffect", {{2, 0}, {3, 1}});
+  // The centre cell (320, 240) of the grid covers 1.6 x 1.6 pixels of the area.
+  EXPECT_EQ(changed, Rect(512, 384, 514, 386));
+}
 
 // ---- all of this family ----
 
