@@ -93,7 +93,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TShiftColorEffect", nullptr, 1},
     {"TStairsEffect", nullptr, 1},
     {"TRotateZoomEffect", NewRotateZoomEffect, 1},
-    {"TRotate3DEffect", nullptr, 1},
+    {"TRotate3DEffect", NewRotate3DEffect, 1},
     {"TShiftLineEffect", nullptr, 1},
     {"TRotateEffect", NewRotateEffect, 1},
     {"TSplitFourEffect", nullptr, 1},

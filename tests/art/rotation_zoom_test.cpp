@@ -316,5 +316,54 @@ TEST_F(RotationZoomTest, TwistEndsOnThePictureUprightAndAlmostUnbent) {
     for (int32_t x = 1; x < 48; ++x) ASSERT_EQ(At(shown, x, y, 2), At(want, x, y, 2)) << x << ", " << y;
 }
 
+
+// ---- card ----
+
+// How far the picture shown is from the plain pattern on black (red = x,
+// green = 3y), at worst over the inner pixels, in columns and rows.
+struct TOffsetFromPlain {
+  int Columns = 0, Rows = 0;
+};
+TOffsetFromPlain OffsetFromPlain(const std::vector<uint8_t>& frame, int32_t w, int32_t h) {
+  TOffsetFromPlain worst;
+  for (int32_t y = 1; y < h - 1; ++y)
+    for (int32_t x = 1; x < w - 1; ++x) {
+      const uint8_t* p = &frame[(size_t(y) * size_t(w) + size_t(x)) * 3];
+      worst.Columns = std::max(worst.Columns, std::abs(p[2] - x));
+      worst.Rows = std::max(worst.Rows, std::abs(p[1] - 3 * y) / 3);
+    }
+  return worst;
+}
+
+TEST_F(RotationZoomTest, CardTurnsTheOldPictureAwayAndTheFurtherOneInUpright) {
+  // The old and the further picture are patterns on black: a pixel's red is
+  // its column and its green three times its row, so any flip or shift shows.
+  Use(120, 80);
+  Effects.Colours = {kNew, clBlack};
+  for (int32_t draw = 0; draw < 4; ++draw) {
+    const int32_t direction = std::vector<int32_t>{3, 4, 1, 2}[size_t(draw)];
+    SCOPED_TRACE(testing::Message() << "direction " << direction);
+    FillPattern(Control.Picture(), 120, 80, clBlack);
+    std::vector<int64_t> shownAt;
+    Control.OnRepaint = [&] { shownAt.push_back(Loop.NowMs()); };
+    Run("TRotate3DEffect", {{4, draw}});
+    // 0, 5, ..., 85 and 90 degrees (the step, held in single precision,
+    // does not quite reach 90 from 85), then 90 to 180 likewise.
+    ASSERT_EQ(Control.Frames.size(), 38u);
+    for (size_t i = 1; i < shownAt.size(); ++i) EXPECT_GT(shownAt[i] - shownAt[i - 1], 10);
+    // Flat and upright at 0 and 180 degrees, within the two pixels by which
+    // the strips stretch the picture across; edge-on at 90.
+    for (const std::vector<uint8_t>* flat : {&Control.Frames.front(), &Control.Frames.back()}) {
+      const TOffsetFromPlain offset = OffsetFromPlain(*flat, 120, 80);
+      EXPECT_LE(offset.Columns, 2);
+      EXPECT_LE(offset.Rows, 2);
+    }
+    for (size_t edgeOn : {18u, 19u}) {
+      const std::vector<uint8_t>& f = Control.Frames[edgeOn];
+      EXPECT_GT(std::count(f.begin(), f.end(), 0), std::ptrdiff_t(f.size() * 9 / 10)) << edgeOn;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nocturne::test
