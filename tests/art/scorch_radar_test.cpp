@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "art/art_rig.h"
+#include "gfx/bitmap_helpers.h"
 
 namespace nocturne::test {
 namespace {
@@ -101,6 +102,44 @@ TEST_F(ScorchRadarTest, RadarBeamsSweepClockwiseFromTheirStart) {
   }
 }
 
+
+// The beams are drawn with the canvas's pie on the mask, and the frames
+// must be exactly those pies' blend, however the drawing is divided up.
+TEST_F(ScorchRadarTest, RadarFramesAreTheBlendOfWholePies) {
+  constexpr double kPi = std::numbers::pi;
+  const int32_t w = 301, h = 211, cx = w / 2, cy = h / 2, r = Distance(cy, cx);
+  Effects.Patterns = true;
+  for (int32_t beamsDraw : {0, 1}) {
+    SCOPED_TRACE(beamsDraw);
+    Use(w, h);
+    FillPattern(Control.Picture(), w, h, kOld);
+    Run("TRadarEffect", {{3, beamsDraw}});
+    TBitmap oldPicture, newPicture, mask, frame;
+    FillPattern(oldPicture, w, h, kOld);
+    FillPattern(newPicture, w, h, kNew);
+    FillSolid(mask, w, h, clBlack);
+    frame.SetSize(w, h);
+    mask.Canvas().Brush.Color = clWhite;
+    auto pie = [&](double theta, TPoint start) {
+      const int32_t ex = cx + int32_t(std::nearbyint(std::sin(2 * kPi - theta) * r));
+      const int32_t ey = cy - int32_t(std::nearbyint(std::cos(2 * kPi - theta) * r));
+      mask.Canvas().Pie(cx - r, cy - r, cx + r, cy + r, ex, ey, start.X, start.Y);
+    };
+    double a = beamsDraw == 0 ? kPi / 2 : 2 * kPi;
+    for (const std::vector<uint8_t>& shown : Control.Frames) {
+      a -= w / (beamsDraw == 0 ? 4000.0 : 2000.0);
+      if (a <= 0) {
+        FillBitmap(mask, clWhite);
+      } else if (beamsDraw == 0) {
+        pie(a, {0, cy}), pie(a - kPi / 2, {cx, 0}), pie(a - kPi, {r, cy}), pie(a - 3 * kPi / 2, {cx, r});
+      } else {
+        pie(a, {cx, 0});
+      }
+      MaskBlendBitmaps(newPicture, oldPicture, mask, frame);
+      ASSERT_EQ(shown, PixelsOf(frame)) << "at angle " << a;
+    }
+  }
+}
 
 // ---- scorch ----
 
