@@ -15,8 +15,6 @@ class TTwistEffect final : public TDrawEffect {
 };
 
 void TTwistEffect::Run() {
-  TFastDIB screenDIB;
-  screenDIB.SetSize(ScreenWidth, -ScreenHeight, 24);
   // The swirl's own quarter turn undoes this one.
   Rotate90(PictureDIB, BufferDIB);
   const int32_t side = PictureDIB.Width();
@@ -35,8 +33,9 @@ void TTwistEffect::Run() {
     if (amount > 10) speed *= 1.1;
     if (amount > 8000) amount = 100000;  // the last frame: practically no swirl
     Twist(BufferDIB, PictureDIB, amount);
-    PictureDIB.StretchDraw(screenDIB.DC(), 0, 0, ScreenWidth, ScreenHeight);
-    screenDIB.Draw(Canvas(), 0, 0);
+    // Stretched straight onto the canvas: a frame of the area's size in
+    // between would show the same pixels at the cost of one more copy.
+    PictureDIB.StretchDraw(Canvas(), 0, 0, ScreenWidth, ScreenHeight);
     EndFrame(1);
   }
 }
