@@ -190,6 +190,9 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     // The slide, squeeze, slice, push and split effects.
 
     // The rotation, zoom, distortion, scorch and radar effects.
+    {"TSpiralEffect", {}},
+    {"TRotateEffect", {}},
+    {"TFishEyeEffect", {}},
 
     // The moving, melting, zooming, puzzle, snake and scatter effects.
     {"TFlipZoomEffect", {}},

@@ -1,0 +1,49 @@
+// The fish-eye: the new picture appears bent through ten fish-eye lenses,
+// then through one fewer each tenth of a second, until it stands plain.
+#include <array>
+
+#include "art/effects.h"
+#include "gfx/filters.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+namespace {
+
+class TFishEyeEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override;
+};
+
+void TFishEyeEffect::Run() {
+  constexpr int kStages = 10;
+  constexpr int64_t kStageMs = 100;
+  const double amount = Random(2) == 0 ? -1.0 : 1.0;
+  // Stage i carries the distortion i + 1 times; all at the picture's own size,
+  // so only its pixels are bent, not the area's.
+  std::array<TFastDIB, kStages> stages;
+  for (int i = 0; i < kStages && CanContinue(); ++i) {
+    stages[i].SetSize(PictureDIB.Width(), PictureDIB.Height(), PictureDIB.BitCount());
+    FishEye(i == 0 ? PictureDIB : stages[i - 1], stages[i], amount);
+  }
+  ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
+  ResizeSurface(PictureDIB, ScreenWidth, ScreenHeight);
+  for (int i = kStages - 1; i >= 0 && CanContinue(); --i) {
+    if (i < kStages - 1 && !PaceFrame(kStageMs)) return;
+    stages[i].StretchDraw(PictureDIB.DC(), 0, 0, ScreenWidth, ScreenHeight);
+    PictureDIB.Draw(Canvas(), 0, 0);
+    Update();
+    BeginFrame();  // the next stage waits from the moment this one is shown
+  }
+  if (!CanContinue()) return;  // stopped: the last stage shown stays
+  BufferDIB.Draw(Canvas(), 0, 0);
+  Update();
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawEffect> NewFishEyeEffect(TEffects& effects) {
+  return std::make_unique<TFishEyeEffect>(effects);
+}
+
+}  // namespace nocturne

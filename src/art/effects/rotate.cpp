@@ -1,0 +1,46 @@
+// The full turn: the new picture turns once about its centre, a step of
+// width / 200 degrees a frame, and ends upright.
+#include <cmath>
+
+#include "art/effects.h"
+#include "art/effects/turning.h"
+#include "gfx/filters.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+namespace {
+
+class TRotateEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override;
+};
+
+void TRotateEffect::Run() {
+  const turning::TWorkSize size = turning::WorkSize(ScreenRect);
+  ResizeSurface(BufferDIB, size.Width, size.Height);
+  ResizeSurface(PictureDIB, size.Width, size.Height);
+  const int32_t direction = Random(2) == 0 ? 1 : -1;
+  // An area without width would turn by nothing a frame, for ever.
+  if (ScreenRect.Right <= 0) return;
+  const double step = ScreenRect.Right / 200.0;
+  double angle = 0;
+  bool last = false;
+  while (!last && CanContinue()) {
+    angle += direction * step;
+    last = std::fabs(angle) >= 360;
+    if (last) angle = 360;
+    RotateAngle(PictureDIB, BufferDIB, false, angle);
+    BufferDIB.StretchRect(Canvas(), 0, 0, ScreenRect.Right, ScreenRect.Bottom, 0, 0, BufferDIB.Width(),
+                          BufferDIB.RowCount());
+    Update();
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawEffect> NewRotateEffect(TEffects& effects) {
+  return std::make_unique<TRotateEffect>(effects);
+}
+
+}  // namespace nocturne

@@ -1,0 +1,58 @@
+// The turn with zoom: the new picture turns once while it grows out of a
+// point at the centre, the same amount a frame across and down.
+#include <algorithm>
+#include <cmath>
+
+#include "art/effects.h"
+#include "art/effects/turning.h"
+#include "gfx/filters.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+namespace {
+
+class TRotateZoomEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override;
+};
+
+void TRotateZoomEffect::Run() {
+  using turning::RoundEven;
+  Canvas().FillRect(ScreenRect);
+  const turning::TWorkSize size = turning::WorkSize(ScreenRect);
+  // The turning picture needs its diagonal in both directions.
+  const int32_t diagonal = RoundEven(std::hypot(double(size.Width), double(size.Height)));
+  ResizeSurface(BufferDIB, diagonal, diagonal);
+  ResizeSurface(PictureDIB, size.Width, size.Height);
+  const int32_t extraWidth = BufferDIB.Width() - PictureDIB.Width();
+  // An area without width would turn by nothing a frame, for ever.
+  if (ScreenRect.Right <= 0) return;
+  const double step = ScreenRect.Right / 60.0;
+  double angle = 0;
+  const int32_t direction = Random(2) == 0 ? 1 : -1;
+  // Spread over the frames but two; on areas over 7200 wide there are at most
+  // three frames, and the share is kept at one frame's.
+  const double grow = ((ScreenRect.Right + extraWidth) / 2.0) / std::max(360 / step - 2, 1.0);
+  double left = ScreenRect.Right / 2, right = left;
+  double top = ScreenRect.Bottom / 2, bottom = top;
+  bool last = false;
+  while (!last && CanContinue()) {
+    left -= grow, right += grow, top -= grow, bottom += grow;
+    angle += direction * step;
+    last = std::fabs(angle) >= 360;
+    if (last) angle = 360;
+    RotateAngle(PictureDIB, BufferDIB, false, angle);
+    BufferDIB.StretchRect(Canvas(), RoundEven(left), RoundEven(top), RoundEven(right - left), RoundEven(bottom - top),
+                          0, 0, BufferDIB.Width(), BufferDIB.RowCount());
+    EndFrame(1);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawEffect> NewRotateZoomEffect(TEffects& effects) {
+  return std::make_unique<TRotateZoomEffect>(effects);
+}
+
+}  // namespace nocturne

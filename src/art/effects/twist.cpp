@@ -1,0 +1,49 @@
+// The twist: the new picture appears as a swirl that unwinds, ever faster,
+// until it stands plain.
+#include <cmath>
+
+#include "art/effects.h"
+#include "gfx/filters.h"
+
+namespace nocturne {
+namespace {
+
+class TTwistEffect final : public TDrawEffect {
+ public:
+  using TDrawEffect::TDrawEffect;
+  void Run() override;
+};
+
+void TTwistEffect::Run() {
+  // The swirl's own quarter turn undoes this one.
+  Rotate90(PictureDIB, BufferDIB);
+  const int32_t side = PictureDIB.Width();
+  ResizeSurface(PictureDIB, side, side);
+  ResizeSurface(BufferDIB, side, side);
+  ScrollWrap(BufferDIB, 1, 0);
+  int32_t amount = 1;
+  double speed = 1.0;
+  int64_t t = Effects.Loop().NowMs();
+  while (amount <= 10000 && CanContinue()) {
+    if (Effects.Loop().NowMs() - t > 100) {
+      speed += 4.0;
+      t = Effects.Loop().NowMs();
+    }
+    amount += int32_t(std::nearbyint(speed));
+    if (amount > 10) speed *= 1.1;
+    if (amount > 8000) amount = 100000;  // the last frame: practically no swirl
+    Twist(BufferDIB, PictureDIB, amount);
+    // Stretched straight onto the canvas: a frame of the area's size in
+    // between would show the same pixels at the cost of one more copy.
+    PictureDIB.StretchDraw(Canvas(), 0, 0, ScreenWidth, ScreenHeight);
+    EndFrame(1);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TDrawEffect> NewTwistEffect(TEffects& effects) {
+  return std::make_unique<TTwistEffect>(effects);
+}
+
+}  // namespace nocturne
