@@ -186,6 +186,9 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TFadeEffect", {{8, 0}}},                             // old to new
 
     // The filter, wave, blur and mosaic effects.
+    {"TSharpenEffect", {}},     // ends at strength 0, the clean picture
+    {"TBleedEdgesEffect", {}},  // likewise
+    {"TBlurEdgesEffect", {}},
 
     // The slide, squeeze, slice, push and split effects.
 
