@@ -4,6 +4,7 @@
 // fresh copy of the untouched new picture and shows it. Only this family of
 // effects works this way, so the frame lives here and not in TDrawEffect.
 #include "art/effects.h"
+#include "gfx/pixel_rows.h"
 
 namespace nocturne {
 
@@ -28,13 +29,29 @@ class TFilterFrameEffect : public TDrawEffect {
   template <class Filter>
   void FilterFrame(Filter&& filter, TShow show, int64_t minFrameMs) {
     BeginFrame();
-    BufferDIB.Draw(PictureDIB.DC(), 0, 0);
-    filter(PictureDIB);
-    if (show == TShow::Stretched)
-      PictureDIB.StretchDraw(Canvas(), 0, 0, ScreenWidth, ScreenHeight);
-    else
-      PictureDIB.Draw(Canvas(), 0, 0);
+    if (show == TShow::AsIs && CanFilterOnScreen()) {
+      // The same frame without copying it twice: the copy is filtered where it is shown.
+      BufferDIB.Draw(Canvas(), 0, 0);
+      filter(*Canvas().GetTarget());
+    } else {
+      BufferDIB.Draw(PictureDIB.DC(), 0, 0);
+      filter(PictureDIB);
+      if (show == TShow::Stretched)
+        PictureDIB.StretchDraw(Canvas(), 0, 0, ScreenWidth, ScreenHeight);
+      else
+        PictureDIB.Draw(Canvas(), 0, 0);
+    }
     EndFrame(minFrameMs);
+  }
+
+ private:
+  // Whether the drawing area's surface stores pixels exactly as BufferDIB
+  // does, rows in the same order, so a filter run on it gives the frame that
+  // PictureDIB would have shown.
+  bool CanFilterOnScreen() {
+    const TFastDIB* screen = Canvas().GetTarget();
+    return screen && pixels::SameLayout(*screen, BufferDIB) && screen->Width() == BufferDIB.Width() &&
+           screen->Height() == BufferDIB.Height();
   }
 };
 
