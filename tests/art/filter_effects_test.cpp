@@ -3,6 +3,7 @@
 // and the strengths follow a fixed sequence. The wave bends the picture by a
 // calming sine wave; the colour shift fades a random colour into a further
 // picture.
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -132,6 +133,31 @@ TEST_F(FilterEffectTest, EveryFrameIsTheNewPictureFilteredAtTheNextStrength) {
       ASSERT_GT(FrameTimes[i] - FrameTimes[i - 1], c.MinFrameMs) << "frame " << i;
     // The old picture is gone with the first frame: the screen is never read.
     EXPECT_EQ(Effects.Requests.size(), 1u);
+  }
+}
+
+// Frames drawn 1:1 are filtered on the drawing area's own surface when it
+// stores pixels as the picture does; on any other surface (here 16 bits a
+// pixel) they are made on a work surface and drawn over, to the same picture.
+TEST_F(FilterEffectTest, FiltersGiveTheSameFramesOnASurfaceOfAnotherFormat) {
+  for (const char* effect : {"TGammaEffect", "TSharpenEffect", "TSaturationEffect"}) {
+    SCOPED_TRACE(effect);
+    Control.Bitmap.SetPixelFormat(24);
+    Use(30, 20, 13, 17);
+    Run(effect);
+    TBitmap expected;
+    FillSolid(expected, 30, 20, clBlack);
+    expected.Dib().CopyFrom(Control.Bitmap.Dib(), true);
+    expected.SetPixelFormat(16);
+
+    Use(30, 20, 13, 17);
+    Control.Bitmap.SetPixelFormat(16);
+    Control.OnRepaint = nullptr;
+    Run(effect);
+    ASSERT_EQ(Control.Bitmap.PixelFormat(), 16);
+    for (int32_t y = 0; y < 20; ++y)
+      ASSERT_EQ(std::memcmp(Control.Bitmap.ScanLine(y), expected.ScanLine(y), 2 * 30), 0) << "row " << y;
+    SetUp();
   }
 }
 
