@@ -111,6 +111,7 @@ TEST_F(FilterEffectTest, EveryFrameIsTheNewPictureFilteredAtTheNextStrength) {
       // The edge filters work at the picture's own size, smaller or larger than the area.
       {"TBleedEdgesEffect", 40, 30, 20, 15, false, EdgeBleed, Strengths(249, -6, 43, 0), 1},
       {"TBlurEdgesEffect", 40, 30, 60, 45, false, EdgeBlur, Strengths(249, -6, 43, 0), 1},
+      {"TBleedEdgesEffect", 40, 30, 40, 30, false, EdgeBleed, Strengths(249, -6, 43, 0), 1},
       // From grey to full colour.
       {"TSaturationEffect", 30, 20, 15, 40, true, Saturation, Strengths(4, 4, 64, 255), 10},
       // Into focus at the picture's own size: blur 30 down to 0, then the picture.

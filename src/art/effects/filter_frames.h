@@ -29,8 +29,9 @@ class TFilterFrameEffect : public TDrawEffect {
   template <class Filter>
   void FilterFrame(Filter&& filter, TShow show, int64_t minFrameMs) {
     BeginFrame();
-    if (show == TShow::AsIs && CanFilterOnScreen()) {
-      // The same frame without copying it twice: the copy is filtered where it is shown.
+    if (CanFilterOnScreen()) {
+      // The same frame without copying it twice: the copy is filtered where
+      // it is shown (a stretch to the picture's own size is a copy too).
       BufferDIB.Draw(Canvas(), 0, 0);
       filter(*Canvas().GetTarget());
     } else {
@@ -45,13 +46,14 @@ class TFilterFrameEffect : public TDrawEffect {
   }
 
  private:
-  // Whether the drawing area's surface stores pixels exactly as BufferDIB
-  // does, rows in the same order, so a filter run on it gives the frame that
-  // PictureDIB would have shown.
+  // Whether the drawing area's surface has BufferDIB's size, which is the
+  // area's, and stores pixels exactly as BufferDIB does, rows in the same
+  // order, so a filter run on it gives the frame that PictureDIB would have shown.
   bool CanFilterOnScreen() {
     const TFastDIB* screen = Canvas().GetTarget();
     return screen && pixels::SameLayout(*screen, BufferDIB) && screen->Width() == BufferDIB.Width() &&
-           screen->Height() == BufferDIB.Height();
+           screen->Height() == BufferDIB.Height() && BufferDIB.Width() == ScreenWidth &&
+           BufferDIB.RowCount() == ScreenHeight;
   }
 };
 
