@@ -193,8 +193,8 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TFadeEffect", {{8, 0}}},                             // old to new
 
     // The filter, wave, blur and mosaic effects.
-    {"TSharpenEffect", {}},     // ends at strength 0, the clean picture
-    {"TBleedEdgesEffect", {}},  // likewise
+    {"TSharpenEffect", {}},       // ends at strength 0, the clean picture
+    {"TBleedEdgesEffect", {}},    // likewise
     {"TBlurEdgesEffect", {}},
     {"TWaveEffect", {}},          // its last frame has amplitude 0, whatever the draws
     {"TGaussianBlurEffect", {}},  // and the sharp picture after the last frame
