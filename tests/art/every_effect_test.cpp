@@ -5,6 +5,7 @@
 // least one frame, stops within a frame once it may not go on, and leaves the
 // drawing area as large as it was. The sanitizers of the test build watch
 // every run for reads and writes outside a surface.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ const std::vector<TArea> kAreas = {
     {2, 3, {1, 2, 3, 4, 5, 6, 7, 8}},
     {79, 60, {1, 2, 3}},
     {640, 480, {1}},
+};
+
+const std::set<std::string> kMayShowNothingWithoutAPicture = {
+    "TPlainEffect",
+    "TBlurEffect",  // its frames are blurred copies of the bitmap
 };
 
 enum class TPictureSize { Smaller, Equal, Larger, None };
@@ -127,8 +133,9 @@ TEST_P(EveryEffect, EndsInBoundedTimeOnEveryAreaAndPicture) {
                      std::to_string(seed));
         const TRunResult r = RunOnce(area.W, area.H, size, seed);
         EXPECT_FALSE(r.TimedOut) << "still running after " << kLongestTransitionMs << " virtual ms";
-        // Only the plain cut may show nothing, when it has no picture to cut to.
-        if (size != TPictureSize::None || GetParam() != "TPlainEffect") {
+        // Only effects that draw nothing but the new picture's bitmap may show
+        // nothing, when there is no picture.
+        if (size != TPictureSize::None || !kMayShowNothingWithoutAPicture.contains(GetParam())) {
           EXPECT_GE(r.Frames, 1);
         }
         EXPECT_EQ(r.FinalW, area.W);
@@ -186,6 +193,13 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TFadeEffect", {{8, 0}}},                             // old to new
 
     // The filter, wave, blur and mosaic effects.
+    {"TSharpenEffect", {}},       // ends at strength 0, the clean picture
+    {"TBleedEdgesEffect", {}},    // likewise
+    {"TBlurEdgesEffect", {}},
+    {"TWaveEffect", {}},          // its last frame has amplitude 0, whatever the draws
+    {"TGaussianBlurEffect", {}},  // and the sharp picture after the last frame
+    {"TBlurEffect", {}},
+    {"TMosaicEffect", {}},        // size 0 is a plain copy
 
     // The slide, squeeze, slice, push and split effects.
 
