@@ -217,34 +217,40 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TPuzzleEffect", {{5, 0}}},  // assembled on black
 };
 
-TEST(EffectsEndingOnTheNewPicture, ShowItPixelForPixel) {
-  for (const TEndsOnNew& e : kEndOnTheNewPicture)
-    for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{79, 60}, {640, 480}, {2, 3}})
-      for (bool sameSize : {true, false}) {
-        SCOPED_TRACE(std::string(e.Name) + " on " + std::to_string(w) + " x " + std::to_string(h) +
-                     (sameSize ? ", patterned picture of that size" : ", solid picture to scale"));
-        TFakeEventLoop loop;
-        loop.CostPerProcess = 1;
-        TStubEffects effects(loop);
-        TFakeControl control(w, h);
-        effects.Control = &control;
-        effects.Colours = {kNew, kFurther};
-        effects.Patterns = sameSize;
-        effects.PictureW = sameSize ? w : w / 2 + 1;
-        effects.PictureH = sameSize ? h : 2 * h;
-        FillPattern(control.Picture(), w, h, kOld);
-        const TEffectFactory factory = effects.DrawList().Find(e.Name);
-        ASSERT_NE(factory, nullptr);
-        ProgramRandom().SetSeed(SeedGiving(e.Draws));
-        effects.RunEffect(factory);
-        TBitmap expected;
-        if (sameSize)
-          FillPattern(expected, w, h, kNew);
-        else
-          FillSolid(expected, w, h, kNew);
-        EXPECT_TRUE(PixelsOf(control.Bitmap) == PixelsOf(expected));
-      }
+// One test per effect, so each runs on its own (and in parallel) under the test command.
+class EndsOnTheNewPicture : public ::testing::TestWithParam<TEndsOnNew> {};
+
+TEST_P(EndsOnTheNewPicture, ShowsItPixelForPixel) {
+  const TEndsOnNew& e = GetParam();
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{79, 60}, {640, 480}, {2, 3}})
+    for (bool sameSize : {true, false}) {
+      SCOPED_TRACE(std::string(e.Name) + " on " + std::to_string(w) + " x " + std::to_string(h) +
+                   (sameSize ? ", patterned picture of that size" : ", solid picture to scale"));
+      TFakeEventLoop loop;
+      loop.CostPerProcess = 1;
+      TStubEffects effects(loop);
+      TFakeControl control(w, h);
+      effects.Control = &control;
+      effects.Colours = {kNew, kFurther};
+      effects.Patterns = sameSize;
+      effects.PictureW = sameSize ? w : w / 2 + 1;
+      effects.PictureH = sameSize ? h : 2 * h;
+      FillPattern(control.Picture(), w, h, kOld);
+      const TEffectFactory factory = effects.DrawList().Find(e.Name);
+      ASSERT_NE(factory, nullptr);
+      ProgramRandom().SetSeed(SeedGiving(e.Draws));
+      effects.RunEffect(factory);
+      TBitmap expected;
+      if (sameSize)
+        FillPattern(expected, w, h, kNew);
+      else
+        FillSolid(expected, w, h, kNew);
+      EXPECT_TRUE(PixelsOf(control.Bitmap) == PixelsOf(expected));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Effects, EndsOnTheNewPicture, ::testing::ValuesIn(kEndOnTheNewPicture),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace nocturne::test
