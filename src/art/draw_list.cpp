@@ -94,7 +94,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TStairsEffect", nullptr, 1},
     {"TRotateZoomEffect", NewRotateZoomEffect, 1},
     {"TRotate3DEffect", NewRotate3DEffect, 1},
-    {"TShiftLineEffect", nullptr, 1},
+    {"TShiftLineEffect", NewShiftLineEffect, 1},
     {"TRotateEffect", NewRotateEffect, 1},
     {"TSplitFourEffect", nullptr, 1},
     {"TSplitEffect", nullptr, 1},

@@ -202,6 +202,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TMosaicEffect", {}},        // size 0 is a plain copy
 
     // The slide, squeeze, slice, push and split effects.
+    {"TShiftLineEffect", {}},
 
     // The rotation, zoom, distortion, scorch and radar effects.
     {"TSpiralEffect", {}},

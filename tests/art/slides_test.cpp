@@ -1,0 +1,114 @@
+// The slide, squeeze and slice transitions, judged by the frames they show.
+// Random draws are fixed by choosing the seed that gives them, in the order
+// each effect makes them.
+#include <functional>
+
+#include "art/art_rig.h"
+
+namespace nocturne::test {
+namespace {
+
+constexpr TColor kOld = RGBColor(30, 60, 90);      // on the screen before
+constexpr TColor kNew = RGBColor(200, 10, 10);     // the effect's new picture
+constexpr TColor kSecond = RGBColor(10, 200, 10);  // the next picture asked for
+constexpr TColor kThird = RGBColor(10, 10, 200);   // and the one after
+
+// Which picture a frame shows at (x, y): 'o' old, 'n' new, 's' second, 't' third, 'b' black.
+using TLayout = std::function<char(int32_t x, int32_t y)>;
+
+class SlideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Effects.Control = &Control;
+    Effects.Colours = {kNew, kSecond, kThird};
+    Effects.Patterns = true;
+    Control.KeepFrames = true;
+    Use(64, 48);
+  }
+  void Use(int32_t w, int32_t h) {
+    Control.W = Effects.PictureW = w;
+    Control.H = Effects.PictureH = h;
+    FillPattern(Control.Picture(), w, h, kOld);
+    Control.Frames.clear();
+  }
+  void Run(const char* effect, const std::vector<std::pair<int32_t, int32_t>>& draws) {
+    Control.Frames.clear();
+    Effects.Requests.clear();
+    ProgramRandom().SetSeed(SeedGiving(draws));
+    Effects.RunEffect(Effects.DrawList().Find(effect));
+  }
+  // The frame a layout describes, with every picture patterned at the area's size.
+  std::vector<uint8_t> Expected(const TLayout& layout) const {
+    const int32_t w = Control.W, h = Control.H;
+    TBitmap pictures[4];
+    const TColor colours[4] = {kOld, kNew, kSecond, kThird};
+    for (int i = 0; i < 4; ++i) FillPattern(pictures[i], w, h, colours[i]);
+    std::vector<uint8_t> out;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const char c = layout(x, y);
+        PixelTriple p{0, 0, 0};
+        if (c != 'b') p = PixelAt(pictures[std::string_view("onst").find(c)], x, y);
+        out.insert(out.end(), {p.Blue, p.Green, p.Red});
+      }
+    return out;
+  }
+  // Where a frame differs from a layout first, for the failure message.
+  std::string Mismatch(const std::vector<uint8_t>& frame, const TLayout& layout) const {
+    const std::vector<uint8_t> want = Expected(layout);
+    if (frame.size() != want.size()) return "frame size " + std::to_string(frame.size());
+    for (size_t i = 0; i < frame.size(); ++i)
+      if (frame[i] != want[i]) {
+        const size_t p = i / 3;
+        return "first difference at x " + std::to_string(p % size_t(Control.W)) + ", y " +
+               std::to_string(p / size_t(Control.W));
+      }
+    return "";
+  }
+
+  TFakeEventLoop Loop;
+  TStubEffects Effects{Loop};
+  TFakeControl Control{64, 48};
+};
+
+// ---- shift line ----
+
+TEST_F(SlideTest, ShiftLineWidensEveryStripeByOnePixelAFrame) {
+  // Draws: not blackened (1), Gap 5 + the gap draw, the direction draw.
+  struct TCase {
+    int32_t DirectionDraw;
+    const char* Name;
+    bool Columns, FromFarSide;  // stripes grow from i toward i - k
+  };
+  for (const TCase& c : std::vector<TCase>{{0, "left", true, true},
+                                           {1, "right", true, false},
+                                           {2, "up", false, true},
+                                           {3, "down", false, false}})
+    for (int32_t blacken : {0, 1}) {
+      SCOPED_TRACE(std::string(c.Name) + (blacken == 0 ? ", over black" : ", over the old picture"));
+      Use(64, 48);
+      Run("TShiftLineEffect", {{2, blacken}, {50, 2}, {4, c.DirectionDraw}});
+      const int32_t gap = 7;
+      ASSERT_EQ(int(Control.Frames.size()), gap + 1);
+      for (int32_t k = 0; k <= gap; ++k) {
+        const TLayout layout = [&](int32_t x, int32_t y) {
+          const int32_t m = (c.Columns ? x : y) % gap;
+          const bool covered = c.FromFarSide ? m >= gap - k : m < k;
+          return covered ? 'n' : blacken == 0 ? 'b' : 'o';
+        };
+        EXPECT_EQ(Mismatch(Control.Frames[size_t(k)], layout), "") << "frame " << k;
+      }
+    }
+}
+
+TEST_F(SlideTest, ShiftLineShowsGapPlusOneFrames) {
+  Use(20, 10);
+  for (const auto& [draw, frames] : std::vector<std::pair<int32_t, int>>{{0, 6}, {49, 55}}) {
+    Run("TShiftLineEffect", {{2, 1}, {50, draw}, {4, 1}});
+    EXPECT_EQ(int(Control.Frames.size()), frames);
+    EXPECT_EQ(Control.Frames.back(), Expected([](int32_t, int32_t) { return 'n'; }));
+  }
+}
+
+}  // namespace
+}  // namespace nocturne::test
