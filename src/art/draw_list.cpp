@@ -85,7 +85,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TCrunchEffect", nullptr, 1},
     {"TSlideNextEffect", nullptr, 1},
     {"TCrunchNextEffect", nullptr, 1},
-    {"THalfEffect", nullptr, 1},
+    {"THalfEffect", NewHalfEffect, 1},
     {"TTwistEffect", NewTwistEffect, 1},
     {"TSpiralEffect", NewSpiralEffect, 1},
     {"TScorchEffect", NewScorchEffect, 1},

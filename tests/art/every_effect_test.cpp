@@ -203,6 +203,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
 
     // The slide, squeeze, slice, push and split effects.
     {"TShiftLineEffect", {}},
+    {"THalfEffect", {{2, -1}, {2, -1}, {2, -1}, {2, 1}}},  // closing
 
     // The rotation, zoom, distortion, scorch and radar effects.
     {"TSpiralEffect", {}},

@@ -14,7 +14,8 @@ constexpr TColor kSecond = RGBColor(10, 200, 10);  // the next picture asked for
 constexpr TColor kThird = RGBColor(10, 10, 200);   // and the one after
 
 // Which picture a frame shows at (x, y): 'o' old, 'n' new, 's' second, 't' third, 'b' black.
-using TLayout = std::function<char(int32_t x, int32_t y)>;
+// A layout that shows a picture moved sets x and y to the pixel of the picture shown there.
+using TLayout = std::function<char(int32_t& x, int32_t& y)>;
 
 class SlideTest : public ::testing::Test {
  protected:
@@ -46,9 +47,10 @@ class SlideTest : public ::testing::Test {
     std::vector<uint8_t> out;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
-        const char c = layout(x, y);
+        int32_t sx = x, sy = y;
+        const char c = layout(sx, sy);
         PixelTriple p{0, 0, 0};
-        if (c != 'b') p = PixelAt(pictures[std::string_view("onst").find(c)], x, y);
+        if (c != 'b') p = PixelAt(pictures[std::string_view("onst").find(c)], sx, sy);
         out.insert(out.end(), {p.Blue, p.Green, p.Red});
       }
     return out;
@@ -91,7 +93,7 @@ TEST_F(SlideTest, ShiftLineWidensEveryStripeByOnePixelAFrame) {
       const int32_t gap = 7;
       ASSERT_EQ(int(Control.Frames.size()), gap + 1);
       for (int32_t k = 0; k <= gap; ++k) {
-        const TLayout layout = [&](int32_t x, int32_t y) {
+        const TLayout layout = [&](int32_t& x, int32_t& y) {
           const int32_t m = (c.Columns ? x : y) % gap;
           const bool covered = c.FromFarSide ? m >= gap - k : m < k;
           return covered ? 'n' : blacken == 0 ? 'b' : 'o';
@@ -106,7 +108,53 @@ TEST_F(SlideTest, ShiftLineShowsGapPlusOneFrames) {
   for (const auto& [draw, frames] : std::vector<std::pair<int32_t, int>>{{0, 6}, {49, 55}}) {
     Run("TShiftLineEffect", {{2, 1}, {50, draw}, {4, 1}});
     EXPECT_EQ(int(Control.Frames.size()), frames);
-    EXPECT_EQ(Control.Frames.back(), Expected([](int32_t, int32_t) { return 'n'; }));
+    EXPECT_EQ(Control.Frames.back(), Expected([](int32_t&, int32_t&) { return 'n'; }));
+  }
+}
+
+// ---- half ----
+
+TEST_F(SlideTest, HalvesSlideInOrOutFrameByFrame) {
+  struct TCase {
+    int32_t W, H;
+    bool Overlay, Across, Background, Opening;
+    int Frames;
+  };
+  // 160 wide: Speed 2. Narrower than 80 it is 1, so the halves still move.
+  for (const TCase& c : std::vector<TCase>{{160, 48, false, true, true, false, 40},
+                                           {160, 48, true, true, false, false, 40},
+                                           {160, 48, false, false, true, true, 13},
+                                           {160, 48, true, false, false, true, 13},
+                                           {160, 48, false, true, true, true, 41},
+                                           {40, 30, false, true, true, false, 20},
+                                           {1, 1, false, true, true, false, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.W << " x " << c.H << (c.Overlay ? ", openings move" : ", halves move")
+                                    << (c.Across ? ", side by side" : ", one above the other")
+                                    << (c.Background ? ", over a picture" : ", over black")
+                                    << (c.Opening ? ", opening" : ", closing"));
+    Use(c.W, c.H);
+    Run("THalfEffect", {{2, c.Overlay}, {2, !c.Across}, {2, c.Background}, {2, !c.Opening}});
+    ASSERT_EQ(int(Control.Frames.size()), c.Frames);
+    const int32_t speed = std::max(1, c.W / 80);
+    const int32_t half = c.Across ? c.W / 2 : c.H / 2;
+    const char halves = c.Opening ? 'o' : 'n';
+    const char background = !c.Background ? 'b' : c.Opening ? 's' : 'o';
+    for (int i = 0; i < c.Frames; ++i) {
+      const int32_t offset = c.Opening ? speed * (i + 1) : std::max(0, half - speed * (i + 1));
+      const TLayout layout = [&](int32_t& x, int32_t& y) {
+        int32_t& a = c.Across ? x : y;
+        if (a < half - offset) {
+          if (!c.Overlay) a += offset;
+          return halves;
+        }
+        if (a >= half + offset) {
+          if (!c.Overlay) a -= offset;
+          return halves;
+        }
+        return background;
+      };
+      EXPECT_EQ(Mismatch(Control.Frames[size_t(i)], layout), "") << "frame " << i;
+    }
   }
 }
 
