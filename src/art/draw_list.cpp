@@ -81,7 +81,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TGaussianBlurEffect", NewGaussianBlurEffect, 1},
     {"TBlurEffect", NewBlurEffect, 1},
     {"TFishEyeEffect", NewFishEyeEffect, 1},
-    {"TSliceEffect", nullptr, 1},
+    {"TSliceEffect", NewSliceEffect, 1},
     {"TCrunchEffect", nullptr, 1},
     {"TSlideNextEffect", nullptr, 1},
     {"TCrunchNextEffect", nullptr, 1},

@@ -204,6 +204,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     // The slide, squeeze, slice, push and split effects.
     {"TShiftLineEffect", {}},
     {"THalfEffect", {{2, -1}, {2, -1}, {2, -1}, {2, 1}}},  // closing
+    {"TSliceEffect", {{2, -1}, {10, 1}, {3, -1}, {50, -1}}},  // sliding together
 
     // The rotation, zoom, distortion, scorch and radar effects.
     {"TSpiralEffect", {}},

@@ -158,5 +158,44 @@ TEST_F(SlideTest, HalvesSlideInOrOutFrameByFrame) {
   }
 }
 
+// ---- slice ----
+
+TEST_F(SlideTest, SlicesSlideInFromBothSidesOrApart) {
+  struct TCase {
+    bool Rows, Reverse;
+    int32_t Slice;
+    int Frames;
+  };
+  // 78 x 40: Speed 2, so 39 frames across the width and 20 down the height.
+  for (const TCase& c : std::vector<TCase>{{true, false, 1, 39},
+                                           {false, false, 1, 20},
+                                           {true, true, 7, 39},
+                                           {false, true, 7, 20},
+                                           {true, false, 50, 39},
+                                           {false, false, 13, 20}}) {
+    SCOPED_TRACE(testing::Message() << (c.Rows ? "slices of rows" : "slices of columns")
+                                    << (c.Reverse ? ", apart" : ", together") << ", slice " << c.Slice);
+    Use(78, 40);
+    std::vector<std::pair<int32_t, int32_t>> draws = {{2, !c.Rows}, {10, c.Reverse ? 0 : 1}};
+    if (c.Slice == 1)
+      draws.push_back({3, 1});
+    else
+      draws.insert(draws.end(), {{3, 0}, {50, c.Slice - 1}});
+    Run("TSliceEffect", draws);
+    ASSERT_EQ(int(Control.Frames.size()), c.Frames);
+    const int32_t full = c.Rows ? 78 : 40;
+    for (int i = 0; i < c.Frames; ++i) {
+      const int32_t offset = c.Reverse ? 2 * (i + 1) : std::max(0, full - 2 * (i + 1));
+      const TLayout layout = [&](int32_t& x, int32_t& y) {
+        const bool even = ((c.Rows ? y : x) / c.Slice) % 2 == 0;
+        int32_t& a = c.Rows ? x : y;
+        a += even ? -offset : offset;
+        return a >= 0 && a < full ? 'n' : 'b';
+      };
+      EXPECT_EQ(Mismatch(Control.Frames[size_t(i)], layout), "") << "frame " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nocturne::test
