@@ -82,7 +82,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TBlurEffect", NewBlurEffect, 1},
     {"TFishEyeEffect", NewFishEyeEffect, 1},
     {"TSliceEffect", NewSliceEffect, 1},
-    {"TCrunchEffect", nullptr, 1},
+    {"TCrunchEffect", NewCrunchEffect, 1},
     {"TSlideNextEffect", nullptr, 1},
     {"TCrunchNextEffect", nullptr, 1},
     {"THalfEffect", NewHalfEffect, 1},

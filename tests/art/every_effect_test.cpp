@@ -205,6 +205,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TShiftLineEffect", {}},
     {"THalfEffect", {{2, -1}, {2, -1}, {2, -1}, {2, 1}}},  // closing
     {"TSliceEffect", {{2, -1}, {10, 1}, {3, -1}, {50, -1}}},  // sliding together
+    {"TCrunchEffect", {{2, -1}, {2, 0}}},                     // one picture
 
     // The rotation, zoom, distortion, scorch and radar effects.
     {"TSpiralEffect", {}},

@@ -197,5 +197,47 @@ TEST_F(SlideTest, SlicesSlideInFromBothSidesOrApart) {
   }
 }
 
+// ---- crunch ----
+
+TEST_F(SlideTest, CrunchSqueezesOnePictureIntoTheCentreLineAndGrowsTheOther) {
+  struct TCase {
+    const char* Name;
+    bool Across;
+    int32_t Pictures, Variant;  // Variant 0: a further picture grows; 1: the old one is squeezed away
+    int Frames;
+    char Squeezed, Grown, Around;  // what R shows before and after the turn, and outside it
+  };
+  // 100 x 40: Step 4. Across, one picture: Size 96, 92, ... the old picture
+  // is gone at Size 48, the 13th frame, and Size -4 ends it after 26 frames.
+  for (const TCase& c : std::vector<TCase>{{"one picture across", true, 1, 0, 26, 'o', 'n', 'b'},
+                                           {"one picture up and down", false, 1, 0, 11, 'o', 'n', 'b'},
+                                           {"a further picture grows", true, 2, 0, 13, '-', 's', 'o'},
+                                           {"the old one squeezed away", true, 2, 1, 14, 'o', 'o', 's'},
+                                           {"squeezed away up and down", false, 2, 1, 6, 'o', 'o', 's'}}) {
+    SCOPED_TRACE(c.Name);
+    Use(100, 40);
+    Run("TCrunchEffect", {{2, !c.Across}, {2, c.Pictures - 1}, {2, c.Variant}});
+    ASSERT_EQ(int(Control.Frames.size()), c.Frames);
+    const int32_t full = c.Across ? 100 : 40;
+    int32_t size = c.Pictures == 2 && c.Variant == 0 ? full / 2 : full;
+    bool grown = false;
+    for (int i = 0; i < c.Frames; ++i) {
+      size -= 4;
+      grown = grown || full - size > size;
+      const int32_t lo = std::clamp(grown ? size : full - size, 0, full);
+      const int32_t hi = std::clamp(grown ? full - size : size, 0, full);
+      const bool last = c.Variant == 1 && i == c.Frames - 1;
+      const TLayout layout = [&](int32_t& x, int32_t& y) {
+        int32_t& a = c.Across ? x : y;
+        if (last) return c.Around;  // the squeeze is complete: the further picture whole
+        if (a < lo || a >= hi) return c.Around;
+        a = (a - lo) * full / (hi - lo);
+        return grown ? c.Grown : c.Squeezed;
+      };
+      EXPECT_EQ(Mismatch(Control.Frames[size_t(i)], layout), "") << "frame " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nocturne::test
