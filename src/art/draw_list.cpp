@@ -91,7 +91,7 @@ constexpr TRegistration kRegistrations[] = {
     {"TScorchEffect", NewScorchEffect, 1},
     {"TSaturationEffect", NewSaturationEffect, 1},
     {"TShiftColorEffect", NewShiftColorEffect, 1},
-    {"TStairsEffect", nullptr, 1},
+    {"TStairsEffect", NewStairsEffect, 1},
     {"TRotateZoomEffect", NewRotateZoomEffect, 1},
     {"TRotate3DEffect", NewRotate3DEffect, 1},
     {"TShiftLineEffect", NewShiftLineEffect, 1},

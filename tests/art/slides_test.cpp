@@ -239,5 +239,62 @@ TEST_F(SlideTest, CrunchSqueezesOnePictureIntoTheCentreLineAndGrowsTheOther) {
   }
 }
 
+// ---- stairs ----
+
+TEST_F(SlideTest, StairsPartsMeetOrPartAlongAStaircase) {
+  struct TCase {
+    int32_t Orientation, Steps;
+    bool Converge;
+    int32_t Background;  // converging: 0 black, 1 the old picture; parting: the draw of 3
+    char Cut, Behind;    // the picture cut into steps, and what shows between its parts
+  };
+  // 100 x 60, Speed 4. An area this low draws the steps from its whole height.
+  for (const TCase& c : std::vector<TCase>{{1, 5, true, 1, 's', 'o'},
+                                           {2, 7, true, 0, 's', 'b'},
+                                           {3, 4, false, 2, 'o', 'n'},
+                                           {4, 7, false, 0, 'n', 's'},
+                                           {1, 3, false, 1, 'n', 'b'}}) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.Orientation << ", " << c.Steps << " steps, "
+                                    << (c.Converge ? "meeting" : "parting"));
+    Use(100, 60);
+    const bool rows = c.Orientation >= 3;
+    std::vector<std::pair<int32_t, int32_t>> draws = {
+        {60, c.Steps - 2}, {2, rows ? 0 : 1}, {2, c.Orientation == 4 || c.Orientation == 2 ? 0 : 1}, {2, c.Converge}};
+    if (c.Converge)
+      draws.push_back({2, c.Background});
+    else
+      draws.push_back({3, c.Background});
+    Run("TStairsEffect", draws);
+    const int32_t full = rows ? 100 : 60, cross = rows ? 60 : 100;
+    ASSERT_EQ(int(Control.Frames.size()), (full + 3) / 4);
+    const int32_t stepWidth = (cross + c.Steps - 1) / c.Steps, stepHeight = (full + c.Steps - 1) / c.Steps;
+    for (int i = 0; i < int(Control.Frames.size()); ++i) {
+      const int32_t len = std::max(0, full - 4 * (i + 1));
+      const int32_t shift = c.Converge ? len : full - len;
+      const TLayout layout = [&](int32_t& x, int32_t& y) {
+        int32_t& along = rows ? x : y;
+        const int32_t across = rows ? y : x;
+        // The step's index: counted from 0 at the near side, or from the far side.
+        const bool far = c.Orientation == 2 || c.Orientation == 4;
+        const int32_t k = far ? (cross - across + stepWidth - 1) / stepWidth : across / stepWidth;
+        const int32_t cut = k * stepHeight;
+        if (along + shift < std::min(cut, full)) {
+          along += shift;
+          return c.Cut;
+        }
+        if (along - shift >= cut) {
+          along -= shift;
+          return c.Cut;
+        }
+        return c.Behind;
+      };
+      EXPECT_EQ(Mismatch(Control.Frames[size_t(i)], layout), "") << "frame " << i;
+    }
+    // Meeting ends on the whole cut picture, every stripe included; parting on what lay behind.
+    const char end = c.Converge ? c.Cut : c.Behind;
+    EXPECT_EQ(Control.Frames.back(), Expected([&](int32_t&, int32_t&) { return end; }));
+  }
+}
+
 }  // namespace
 }  // namespace nocturne::test
