@@ -1,77 +1,10 @@
 // The slide, squeeze and slice transitions, judged by the frames they show.
 // Random draws are fixed by choosing the seed that gives them, in the order
 // each effect makes them.
-#include <functional>
-
-#include "art/art_rig.h"
+#include "art/slides_rig.h"
 
 namespace nocturne::test {
 namespace {
-
-constexpr TColor kOld = RGBColor(30, 60, 90);      // on the screen before
-constexpr TColor kNew = RGBColor(200, 10, 10);     // the effect's new picture
-constexpr TColor kSecond = RGBColor(10, 200, 10);  // the next picture asked for
-constexpr TColor kThird = RGBColor(10, 10, 200);   // and the one after
-
-// Which picture a frame shows at (x, y): 'o' old, 'n' new, 's' second, 't' third, 'b' black.
-// A layout that shows a picture moved sets x and y to the pixel of the picture shown there.
-using TLayout = std::function<char(int32_t& x, int32_t& y)>;
-
-class SlideTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Effects.Control = &Control;
-    Effects.Colours = {kNew, kSecond, kThird};
-    Effects.Patterns = true;
-    Control.KeepFrames = true;
-    Use(64, 48);
-  }
-  void Use(int32_t w, int32_t h) {
-    Control.W = Effects.PictureW = w;
-    Control.H = Effects.PictureH = h;
-    FillPattern(Control.Picture(), w, h, kOld);
-    Control.Frames.clear();
-  }
-  void Run(const char* effect, const std::vector<std::pair<int32_t, int32_t>>& draws) {
-    Control.Frames.clear();
-    Effects.Requests.clear();
-    ProgramRandom().SetSeed(SeedGiving(draws));
-    Effects.RunEffect(Effects.DrawList().Find(effect));
-  }
-  // The frame a layout describes, with every picture patterned at the area's size.
-  std::vector<uint8_t> Expected(const TLayout& layout) const {
-    const int32_t w = Control.W, h = Control.H;
-    TBitmap pictures[4];
-    const TColor colours[4] = {kOld, kNew, kSecond, kThird};
-    for (int i = 0; i < 4; ++i) FillPattern(pictures[i], w, h, colours[i]);
-    std::vector<uint8_t> out;
-    for (int32_t y = 0; y < h; ++y)
-      for (int32_t x = 0; x < w; ++x) {
-        int32_t sx = x, sy = y;
-        const char c = layout(sx, sy);
-        PixelTriple p{0, 0, 0};
-        if (c != 'b') p = PixelAt(pictures[std::string_view("onst").find(c)], sx, sy);
-        out.insert(out.end(), {p.Blue, p.Green, p.Red});
-      }
-    return out;
-  }
-  // Where a frame differs from a layout first, for the failure message.
-  std::string Mismatch(const std::vector<uint8_t>& frame, const TLayout& layout) const {
-    const std::vector<uint8_t> want = Expected(layout);
-    if (frame.size() != want.size()) return "frame size " + std::to_string(frame.size());
-    for (size_t i = 0; i < frame.size(); ++i)
-      if (frame[i] != want[i]) {
-        const size_t p = i / 3;
-        return "first difference at x " + std::to_string(p % size_t(Control.W)) + ", y " +
-               std::to_string(p / size_t(Control.W));
-      }
-    return "";
-  }
-
-  TFakeEventLoop Loop;
-  TStubEffects Effects{Loop};
-  TFakeControl Control{64, 48};
-};
 
 // ---- shift line ----
 

@@ -1,0 +1,42 @@
+#pragma once
+// The two pushes (slide next, crunch next) make the same start: the new and
+// the old picture at the drawing area's size and a frame surface to compose
+// them on. This base holds that start so the two effects read as their motion.
+#include <algorithm>
+
+#include "art/effects.h"
+#include "gfx/random.h"
+
+namespace nocturne {
+
+class TPushEffect : public TDrawEffect {
+ protected:
+  using TDrawEffect::TDrawEffect;
+
+  // PictureDIB the new picture, BufferDIB the old one, FrameDIB blank; all
+  // of the area's size.
+  void PreparePictures() {
+    ResizeSurface(PictureDIB, ScreenWidth, ScreenHeight);
+    ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
+    GrabScreenDIB(BufferDIB);
+    FrameDIB.SetSize(ScreenWidth, -ScreenHeight, 24);
+    W = PictureDIB.Width();
+    H = PictureDIB.RowCount();
+    // A further picture that this effect never shows; loading it still names
+    // its game on the settings window, as every loaded picture does.
+    if (Random(2) == 0) {
+      GrabScreen(Buffer);
+      Effects.LoadPicture(Picture, true, {});
+    }
+  }
+
+  // How far the old picture still reaches into the area after the next step.
+  // The last step would reach -1; it stops at 0, where the new picture fills
+  // the area exactly instead of standing one line off with a stale line beside it.
+  static int32_t Reach(int32_t len) { return std::max(len, 0); }
+
+  TFastDIB FrameDIB;
+  int32_t W = 0, H = 0;
+};
+
+}  // namespace nocturne
