@@ -96,8 +96,8 @@ constexpr TRegistration kRegistrations[] = {
     {"TRotate3DEffect", NewRotate3DEffect, 1},
     {"TShiftLineEffect", NewShiftLineEffect, 1},
     {"TRotateEffect", NewRotateEffect, 1},
-    {"TSplitFourEffect", nullptr, 1},
-    {"TSplitEffect", nullptr, 1},
+    {"TSplitFourEffect", NewSplitFourEffect, 1},
+    {"TSplitEffect", NewSplitEffect, 1},
 };
 
 }  // namespace

@@ -48,20 +48,19 @@ class SlideTest : public ::testing::Test {
   // The frame a layout describes, with every picture patterned at the area's size.
   std::vector<uint8_t> Expected(const TLayout& layout) const {
     const int32_t w = Control.W, h = Control.H;
-    TBitmap pictures[4];
-    const TColor colours[4] = {kOld, kNew, kSecond, kThird};
-    for (int i = 0; i < 4; ++i)
+    std::vector<TBitmap> pictures(Letters.size());
+    for (size_t i = 0; i < Letters.size(); ++i)
       if (Solid)
-        FillSolid(pictures[i], w, h, colours[i]);
+        FillSolid(pictures[i], w, h, LetterColours[i]);
       else
-        FillPattern(pictures[i], w, h, colours[i]);
+        FillPattern(pictures[i], w, h, LetterColours[i]);
     std::vector<uint8_t> out;
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x) {
         int32_t sx = x, sy = y;
         const char c = layout(sx, sy);
         PixelTriple p{0, 0, 0};
-        if (c != 'b') p = PixelAt(pictures[std::string_view("onst").find(c)], sx, sy);
+        if (c != 'b') p = PixelAt(pictures[Letters.find(c)], sx, sy);
         out.insert(out.end(), {p.Blue, p.Green, p.Red});
       }
     return out;
@@ -87,6 +86,9 @@ class SlideTest : public ::testing::Test {
   }
 
   bool Solid = false;
+  // The pictures a layout can name, and their colours; tests add their own.
+  std::string Letters = "onst";
+  std::vector<TColor> LetterColours = {kOld, kNew, kSecond, kThird};
   TFakeEventLoop Loop;
   TStubEffects Effects{Loop};
   TFakeControl Control{64, 48};
