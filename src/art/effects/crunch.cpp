@@ -19,7 +19,7 @@ class TCrunchEffect final : public TDrawEffect {
 };
 
 void TCrunchEffect::Run() {
-  for (TBitmap* b : {&Picture, &Buffer, &Spare}) FitToArea(*b, ScreenRect);
+  for (TBitmap* b : {&Picture, &Buffer}) FitToArea(*b, ScreenRect);
   const int32_t w = Picture.Width(), h = Picture.Height();
   GrabScreen(Buffer);
   const bool across = Random(2) == 0;  // squeezed sideways toward a vertical line
@@ -40,10 +40,6 @@ void TCrunchEffect::Run() {
     }
   }
 
-  TCanvas& canvas = Spare.Canvas();
-  canvas.CopyMode = TRop::SrcCopy;
-  canvas.Brush.Style = TBrushStyle::Solid;
-  canvas.Brush.Color = clBlack;
   while (size >= 0 && CanContinue()) {
     BeginFrame();
     size -= step;
@@ -62,21 +58,26 @@ void TCrunchEffect::Run() {
       }
     }
     r = Rect(std::clamp(r.Left, 0, w), std::clamp(r.Top, 0, h), std::clamp(r.Right, 0, w), std::clamp(r.Bottom, 0, h));
-    if (twoPictures) {
-      canvas.Draw(0, 0, Buffer);
-      canvas.StretchDraw(r, Picture);
-    } else {
-      // Black only around the squeezed picture: inside, the picture covers it.
-      if (across) {
-        canvas.FillRect(Rect(0, 0, r.Left, h));
-        canvas.FillRect(Rect(std::max(r.Left, r.Right), 0, w, h));
-      } else {
-        canvas.FillRect(Rect(0, 0, w, r.Top));
-        canvas.FillRect(Rect(0, std::max(r.Top, r.Bottom), w, h));
+    // The frame goes straight onto the canvas, each pixel once: the picture
+    // squeezed into R, and around it black or the picture behind.
+    if (CanContinue()) {
+      TCanvas& screen = Canvas();
+      const TRect around[2] = {across ? Rect(0, 0, r.Left, h) : Rect(0, 0, w, r.Top),
+                               across ? Rect(std::max(r.Left, r.Right), 0, w, h)
+                                      : Rect(0, std::max(r.Top, r.Bottom), w, h)};
+      for (const TRect& a : around) {
+        if (a.Width() <= 0 || a.Height() <= 0) continue;
+        if (twoPictures) {
+          Buffer.Dib().DrawRect(screen, a.Left, a.Top, a.Width(), a.Height(), a.Left, a.Top);
+        } else {
+          screen.Brush.Style = TBrushStyle::Solid;
+          screen.Brush.Color = clBlack;
+          screen.FillRect(a);
+        }
       }
-      canvas.StretchDraw(r, phase2 ? Picture : Buffer);
+      const TBitmap& squeezed = twoPictures || phase2 ? Picture : Buffer;
+      squeezed.Dib().StretchDraw(screen, r.Left, r.Top, r.Width(), r.Height());
     }
-    DrawPicture(ScreenRect, Spare);
     PaceFrame(1);
     if (size >= 1 && size <= half / 2) {
       DrawPicture(ScreenRect, Buffer);  // the squeeze is complete: the further picture whole

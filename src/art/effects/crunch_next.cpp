@@ -22,11 +22,11 @@ void TCrunchNextEffect::Run() {
   // Below 60 pixels of width the speed would be 0 and the push would never end.
   const int32_t speed = std::max(1, ScreenWidth / 60);
   const int32_t sw = ScreenWidth, sh = ScreenHeight;
-  TCanvas& frame = FrameDIB.DC();
   while (len >= 0 && CanContinue()) {
     BeginFrame();
     len -= speed;
     const int32_t o = Reach(len);
+    TCanvas& frame = Canvas();
     switch (direction) {
       case 2:  // the old picture squeezed to the bottom
         BufferDIB.StretchDraw(frame, 0, sh - o, W, o);
@@ -45,7 +45,6 @@ void TCrunchNextEffect::Run() {
         PictureDIB.StretchDraw(frame, sw, 0, -(sw - o), H);
         break;
     }
-    FrameDIB.Draw(Canvas(), 0, 0);
     EndFrame(1);
   }
 }

@@ -1,7 +1,11 @@
 #pragma once
 // The two pushes (slide next, crunch next) make the same start: the new and
-// the old picture at the drawing area's size and a frame surface to compose
-// them on. This base holds that start so the two effects read as their motion.
+// the old picture at the drawing area's size. This base holds that start so
+// the two effects read as their motion.
+//
+// Their two pictures always tile the whole area, so each frame is drawn
+// straight onto the canvas: composing it on a frame surface first would show
+// the same pixels for one more copy of the screen a frame.
 #include <algorithm>
 
 #include "art/effects.h"
@@ -13,13 +17,11 @@ class TPushEffect : public TDrawEffect {
  protected:
   using TDrawEffect::TDrawEffect;
 
-  // PictureDIB the new picture, BufferDIB the old one, FrameDIB blank; all
-  // of the area's size.
+  // PictureDIB the new picture, BufferDIB the old one, both of the area's size.
   void PreparePictures() {
     ResizeSurface(PictureDIB, ScreenWidth, ScreenHeight);
     ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
     GrabScreenDIB(BufferDIB);
-    FrameDIB.SetSize(ScreenWidth, -ScreenHeight, 24);
     W = PictureDIB.Width();
     H = PictureDIB.RowCount();
     // A further picture that this effect never shows; loading it still names
@@ -35,7 +37,6 @@ class TPushEffect : public TDrawEffect {
   // the area exactly instead of standing one line off with a stale line beside it.
   static int32_t Reach(int32_t len) { return std::max(len, 0); }
 
-  TFastDIB FrameDIB;
   int32_t W = 0, H = 0;
 };
 

@@ -41,8 +41,10 @@ void TShiftLineEffect::CopyColumns(int32_t first, int32_t gap) {
 }
 
 void TShiftLineEffect::Run() {
-  for (TBitmap* b : {&Picture, &Buffer, &Spare}) FitToArea(*b, ScreenRect);
+  // Picture takes the old picture, which gives it the area's size; Spare is not used.
+  FitToArea(Buffer, ScreenRect);
   GrabScreen(Picture);
+  Picture.SetPixelFormat(24);
   if (Random(2) == 0) FillBitmap(Picture, clBlack);
   const int32_t gap = Random(50) + 5;
   const int32_t direction = RandomDirection();

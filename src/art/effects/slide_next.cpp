@@ -26,11 +26,11 @@ void TSlideNextEffect::Run() {
   int32_t len = direction >= 3 ? ScreenWidth : ScreenHeight;
   // Below 30 pixels of width the speed would be 0 and the push would never end.
   const int32_t speed = std::max(1, ScreenWidth / 30);
-  TCanvas& frame = FrameDIB.DC();
   while (len >= 0 && CanContinue()) {
     BeginFrame();
     len -= speed;
     const int32_t o = Reach(len);
+    TCanvas& frame = Canvas();
     switch (direction) {
       case 2:  // down
         BufferDIB.StretchDraw(frame, 0, H - o, W, H);
@@ -49,7 +49,6 @@ void TSlideNextEffect::Run() {
         PictureDIB.StretchDraw(frame, o, 0, W, H);
         break;
     }
-    FrameDIB.Draw(Canvas(), 0, 0);
     EndFrame(1);
   }
 }

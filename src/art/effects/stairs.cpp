@@ -8,6 +8,7 @@
 #include "art/effects.h"
 #include "art/effects/area_bitmaps.h"
 #include "gfx/bitmap_helpers.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/random.h"
 
 namespace nocturne {
@@ -23,18 +24,19 @@ class TStairsEffect final : public TDrawEffect {
     int32_t From, To;  // the columns or rows of the step, clipped to the picture
     int32_t Cut;       // where its two parts separate, along the motion
   };
+  // Every pixel of the frame, into target's first rows and columns.
   // Columns: the upper parts moved up by shift, the lower parts down.
-  void ComposeColumns(int32_t shift);
+  void ComposeColumns(TFastDIB& target, int32_t shift);
   // Rows: the left parts moved left by shift, the right parts right.
-  void ComposeRows(int32_t shift);
+  void ComposeRows(TFastDIB& target, int32_t shift);
 
   std::vector<TStep> Steps;
 };
 
-void TStairsEffect::ComposeColumns(int32_t shift) {
+void TStairsEffect::ComposeColumns(TFastDIB& target, int32_t shift) {
   const int32_t h = Picture.Height();
   for (int32_t y = 0; y < h; ++y) {
-    auto* d = reinterpret_cast<PixelTriple*>(Picture.ScanLine(y));
+    auto* d = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(target, y));
     const auto* background = reinterpret_cast<const PixelTriple*>(Spare.ScanLine(y));
     const auto* upper = y + shift < h ? reinterpret_cast<const PixelTriple*>(Buffer.ScanLine(y + shift)) : nullptr;
     const auto* lower = y - shift >= 0 ? reinterpret_cast<const PixelTriple*>(Buffer.ScanLine(y - shift)) : nullptr;
@@ -49,11 +51,11 @@ void TStairsEffect::ComposeColumns(int32_t shift) {
   }
 }
 
-void TStairsEffect::ComposeRows(int32_t shift) {
+void TStairsEffect::ComposeRows(TFastDIB& target, int32_t shift) {
   const int32_t w = Picture.Width();
   for (const TStep& s : Steps)
     for (int32_t y = s.From; y < s.To; ++y) {
-      auto* d = reinterpret_cast<PixelTriple*>(Picture.ScanLine(y));
+      auto* d = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(target, y));
       const auto* background = reinterpret_cast<const PixelTriple*>(Spare.ScanLine(y));
       const auto* source = reinterpret_cast<const PixelTriple*>(Buffer.ScanLine(y));
       // [0, a) the left part, [a, b) the gap between the parts, [b, w) the right part.
@@ -112,11 +114,18 @@ void TStairsEffect::Run() {
   while (len > 0 && CanContinue()) {
     len = std::max(0, len - speed);
     const int32_t shift = converge ? len : full - len;
-    if (rows)
-      ComposeRows(shift);
-    else
-      ComposeColumns(shift);
-    DrawPicture(ScreenRect, Picture);
+    if (CanContinue()) {
+      // Every pixel is new each frame, so a 24-bit screen takes the frame
+      // directly, without passing through Picture.
+      TFastDIB* screen = Canvas().GetTarget();
+      const bool direct = screen && screen->BitCount() == 24 && screen->Width() >= w && screen->RowCount() >= h;
+      TFastDIB& target = direct ? *screen : Picture.Dib();
+      if (rows)
+        ComposeRows(target, shift);
+      else
+        ComposeColumns(target, shift);
+      if (!direct) DrawPicture(ScreenRect, Picture);
+    }
     Wait(1);
   }
 }
