@@ -2,6 +2,7 @@
 // draws are fixed by choosing the seed that gives them, in the order each
 // effect makes them.
 #include "art/slides_rig.h"
+#include "gfx/filters.h"
 
 namespace nocturne::test {
 namespace {
@@ -55,6 +56,37 @@ TEST_F(SlideTest, CrunchNextSqueezesTheOldPictureIntoAShrinkingBand) {
         return (d.Backward ? a < o : a >= full - o) ? 'o' : 'n';
       };
       EXPECT_EQ(Mismatch(Control.Frames[size_t(i)], layout), "") << "frame " << i;
+    }
+  }
+}
+
+TEST_F(SlideTest, CrunchNextSidewaysSqueezesPixelForPixelAsAStretchDoes) {
+  // Pixel for pixel the frames that the surface's own stretches compose: the
+  // new picture flipped and drawn mirrored from the far edge when the old one
+  // goes left, so it stands upright. 121 x 90 and Speed 2 give scales that
+  // drop and repeat columns unevenly.
+  for (const TDirection& d : {kDirections[0], kDirections[1]}) {
+    SCOPED_TRACE(d.Name);
+    Use(121, 90);
+    Run("TCrunchNextEffect", {{2, 1}, {4, d.Draw}});
+    const int32_t sw = 121, h = 90;
+    TBitmap oldPicture, newPicture, frame;
+    FillPattern(oldPicture, sw, h, kOld);
+    FillPattern(newPicture, sw, h, kNew);
+    frame.SetSize(sw, h);
+    if (d.Backward) FlipHorizontal(newPicture.Dib());
+    ASSERT_EQ(int(Control.Frames.size()), sw / 2 + 1);
+    for (int i = 0; i < int(Control.Frames.size()); ++i) {
+      const int32_t o = std::max(0, sw - 2 * (i + 1));
+      TCanvas& c = frame.Canvas();
+      if (d.Backward) {
+        oldPicture.Dib().StretchDraw(c, 0, 0, o, h);
+        newPicture.Dib().StretchDraw(c, sw, 0, -(sw - o), h);
+      } else {
+        oldPicture.Dib().StretchDraw(c, sw - o, 0, o, h);
+        newPicture.Dib().StretchDraw(c, 0, 0, sw - o, h);
+      }
+      EXPECT_TRUE(Control.Frames[size_t(i)] == PixelsOf(frame)) << "frame " << i;
     }
   }
 }
