@@ -7,6 +7,7 @@
 #include "art/effects.h"
 #include "art/effects/area_bitmaps.h"
 #include "gfx/bitmap_helpers.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/random.h"
 
 namespace nocturne {
@@ -19,22 +20,25 @@ class TShiftLineEffect final : public TDrawEffect {
 
  private:
   // Each stripe's growing edge is the only line that changes in a frame, so
-  // only that line is copied; the rest of the stripe is there from before.
-  void CopyRow(int32_t y);
-  void CopyColumns(int32_t first, int32_t gap);
+  // only that line is copied from the new picture into target; the rest of
+  // the stripe is there from before.
+  void CopyRows(TFastDIB& target, int32_t first, int32_t gap);
+  void CopyColumns(TFastDIB& target, int32_t first, int32_t gap);
 };
 
-void TShiftLineEffect::CopyRow(int32_t y) {
-  if (y < 0 || y >= Picture.Height()) return;
-  std::memcpy(Picture.ScanLine(y), Buffer.ScanLine(y), 3 * size_t(Picture.Width()));
+// Rows first, first + gap, first + 2 * gap ... of the picture.
+void TShiftLineEffect::CopyRows(TFastDIB& target, int32_t first, int32_t gap) {
+  while (first < 0) first += gap;
+  for (int32_t y = first; y < Buffer.Height(); y += gap)
+    std::memcpy(pixels::DisplayRow(target, y), Buffer.ScanLine(y), 3 * size_t(Buffer.Width()));
 }
 
 // Columns first, first + gap, first + 2 * gap ... of every row.
-void TShiftLineEffect::CopyColumns(int32_t first, int32_t gap) {
-  const int32_t w = Picture.Width();
+void TShiftLineEffect::CopyColumns(TFastDIB& target, int32_t first, int32_t gap) {
+  const int32_t w = Buffer.Width();
   while (first < 0) first += gap;
-  for (int32_t y = 0; y < Picture.Height(); ++y) {
-    auto* d = reinterpret_cast<PixelTriple*>(Picture.ScanLine(y));
+  for (int32_t y = 0; y < Buffer.Height(); ++y) {
+    auto* d = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(target, y));
     const auto* s = reinterpret_cast<const PixelTriple*>(Buffer.ScanLine(y));
     for (int32_t x = first; x < w; x += gap) d[x] = s[x];
   }
@@ -48,19 +52,25 @@ void TShiftLineEffect::Run() {
   if (Random(2) == 0) FillBitmap(Picture, clBlack);
   const int32_t gap = Random(50) + 5;
   const int32_t direction = RandomDirection();
-  const bool columns = direction >= 3;
-  const int32_t extent = columns ? Picture.Width() : Picture.Height();
+  const int32_t w = Buffer.Width(), h = Buffer.Height();
   for (int32_t k = 0; k <= gap && CanContinue(); ++k) {
-    if (k > 0) {
-      // The stripe at i covers i - k .. i (left, up) or i .. i + k (right, down).
-      const int32_t edge = direction == 3 || direction == 1 ? -k : k - 1;
-      if (columns) {
-        CopyColumns(edge, gap);
-      } else {
-        for (int32_t i = 0; i < extent + gap && CanContinue(); i += gap) CopyRow(i + edge);
-      }
-    }
-    DrawPicture(ScreenRect, Picture);
+    // The stripe at every multiple i of gap covers i - k .. i (left, up) or
+    // i .. i + k (right, down); this frame adds its line at i - k or i + k - 1.
+    const int32_t edge = direction == 3 || direction == 1 ? -k : k - 1;
+    auto copyEdges = [&](TFastDIB& target) {
+      if (direction >= 3)
+        CopyColumns(target, edge, gap);
+      else
+        CopyRows(target, edge, gap);
+    };
+    if (k > 0) copyEdges(Picture.Dib());
+    // After the first frame the screen shows Picture as it was, so it only
+    // needs the new lines too.
+    TFastDIB* screen = k > 0 && CanContinue() ? DirectTarget(Canvas(), w, h) : nullptr;
+    if (screen)
+      copyEdges(*screen);
+    else
+      DrawPicture(ScreenRect, Picture);
     Wait(1);
   }
 }

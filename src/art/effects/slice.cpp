@@ -14,6 +14,7 @@
 #include "art/effects.h"
 #include "art/effects/area_bitmaps.h"
 #include "gfx/bitmap_helpers.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/random.h"
 
 namespace nocturne {
@@ -25,10 +26,11 @@ class TSliceEffect final : public TDrawEffect {
   void Run() override;
 
  private:
+  // Every pixel of the frame, into target's first rows and columns.
   // Slices of rows; the even ones moved right by offset, the odd ones left.
-  void ComposeRowSlices(int32_t offset);
+  void ComposeRowSlices(TFastDIB& target, int32_t offset);
   // Slices of columns; the even ones moved down by offset, the odd ones up.
-  void ComposeColumnSlices(int32_t offset);
+  void ComposeColumnSlices(TFastDIB& target, int32_t offset);
 
   int32_t Slice = 1;
   TBitmap Frame;
@@ -36,11 +38,11 @@ class TSliceEffect final : public TDrawEffect {
   std::vector<uint8_t> Black;
 };
 
-void TSliceEffect::ComposeRowSlices(int32_t offset) {
+void TSliceEffect::ComposeRowSlices(TFastDIB& target, int32_t offset) {
   const int32_t w = Frame.Width();
   const size_t kept = 3 * size_t(std::max(0, w - offset)), cut = 3 * size_t(w) - kept;
   for (int32_t y = 0; y < Frame.Height(); ++y) {
-    uint8_t* d = Frame.ScanLine(y);
+    uint8_t* d = pixels::DisplayRow(target, y);
     const uint8_t* s = Buffer.ScanLine(y);
     if ((y / Slice) % 2 == 0) {
       std::memset(d, 0, cut);
@@ -52,14 +54,14 @@ void TSliceEffect::ComposeRowSlices(int32_t offset) {
   }
 }
 
-void TSliceEffect::ComposeColumnSlices(int32_t offset) {
+void TSliceEffect::ComposeColumnSlices(TFastDIB& target, int32_t offset) {
   const int32_t h = Frame.Height();
   const size_t bytes = 3 * size_t(Frame.Width());
   const uint8_t* mask = EvenBytes.data();
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* even = y - offset >= 0 ? Buffer.ScanLine(y - offset) : Black.data();
     const uint8_t* odd = y + offset < h ? Buffer.ScanLine(y + offset) : Black.data();
-    uint8_t* d = Frame.ScanLine(y);
+    uint8_t* d = pixels::DisplayRow(target, y);
     for (size_t i = 0; i < bytes; ++i) d[i] = uint8_t((even[i] & mask[i]) | (odd[i] & ~mask[i]));
   }
 }
@@ -85,14 +87,19 @@ void TSliceEffect::Run() {
   if (speed < 0) offset = 0;
   while ((speed > 0 ? offset > 0 : offset < limit) && CanContinue()) {
     offset = std::max(0, offset - speed);
-    if (rows)
-      ComposeRowSlices(offset);
-    else
-      ComposeColumnSlices(offset);
-    DrawPicture(ScreenRect, Frame);
+    if (CanContinue()) {
+      // Every pixel is new each frame, so a 24-bit screen takes the frame
+      // directly, without passing through Frame.
+      TFastDIB* screen = DirectTarget(Canvas(), w, h);
+      TFastDIB& target = screen ? *screen : Frame.Dib();
+      if (rows)
+        ComposeRowSlices(target, offset);
+      else
+        ComposeColumnSlices(target, offset);
+      if (!screen) DrawPicture(ScreenRect, Frame);
+    }
     Wait(1);
   }
-  AssignBitmap(Picture, Frame);
 }
 
 }  // namespace

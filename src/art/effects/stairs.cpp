@@ -117,14 +117,13 @@ void TStairsEffect::Run() {
     if (CanContinue()) {
       // Every pixel is new each frame, so a 24-bit screen takes the frame
       // directly, without passing through Picture.
-      TFastDIB* screen = Canvas().GetTarget();
-      const bool direct = screen && screen->BitCount() == 24 && screen->Width() >= w && screen->RowCount() >= h;
-      TFastDIB& target = direct ? *screen : Picture.Dib();
+      TFastDIB* screen = DirectTarget(Canvas(), w, h);
+      TFastDIB& target = screen ? *screen : Picture.Dib();
       if (rows)
         ComposeRows(target, shift);
       else
         ComposeColumns(target, shift);
-      if (!direct) DrawPicture(ScreenRect, Picture);
+      if (!screen) DrawPicture(ScreenRect, Picture);
     }
     Wait(1);
   }
