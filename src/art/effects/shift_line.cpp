@@ -53,6 +53,7 @@ void TShiftLineEffect::Run() {
   const int32_t gap = Random(50) + 5;
   const int32_t direction = RandomDirection();
   const int32_t w = Buffer.Width(), h = Buffer.Height();
+  bool direct = false;  // the new lines go straight onto the screen
   for (int32_t k = 0; k <= gap && CanContinue(); ++k) {
     // The stripe at every multiple i of gap covers i - k .. i (left, up) or
     // i .. i + k (right, down); this frame adds its line at i - k or i + k - 1.
@@ -63,14 +64,17 @@ void TShiftLineEffect::Run() {
       else
         CopyRows(target, edge, gap);
     };
-    if (k > 0) copyEdges(Picture.Dib());
-    // After the first frame the screen shows Picture as it was, so it only
-    // needs the new lines too.
-    TFastDIB* screen = k > 0 && CanContinue() ? DirectTarget(Canvas(), w, h) : nullptr;
-    if (screen)
-      copyEdges(*screen);
-    else
+    if (k == 0) {
       DrawPicture(ScreenRect, Picture);
+      // From now on the screen shows Picture as it grows, so a 24-bit screen
+      // only needs the new lines, and Picture need not keep them as well.
+      direct = DirectTarget(Canvas(), w, h) != nullptr;
+    } else if (direct) {
+      copyEdges(*Canvas().GetTarget());  // asked for anew, so the next wait shows it
+    } else {
+      copyEdges(Picture.Dib());
+      DrawPicture(ScreenRect, Picture);
+    }
     Wait(1);
   }
 }
