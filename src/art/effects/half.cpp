@@ -41,20 +41,28 @@ void THalfEffect::Run() {
   const int32_t limit = offset;
   if (opening) offset = 0;
 
-  TCanvas& canvas = Picture.Canvas();
-  canvas.CopyMode = TRop::SrcCopy;
   auto frame = [&] {
     BeginFrame();
     offset = std::max(0, offset - speed);
     const TRect r1 = across ? Rect(-offset, 0, w / 2 - offset, h) : Rect(0, -offset, w, h / 2 - offset);
     const TRect r2 = across ? Rect(w / 2 + offset, 0, w + offset, h) : Rect(0, h / 2 + offset, w, h + offset);
-    if (background)
-      AssignBitmap(Picture, Spare);
-    else
-      FillBitmap(Picture, clBlack);
-    canvas.CopyRect(r1, Buffer.Canvas(), overlay ? r1 : first);
-    canvas.CopyRect(r2, Buffer.Canvas(), overlay ? r2 : second);
-    DrawPicture(ScreenRect, Picture);
+    // The two halves and the opening between them tile the area, so the
+    // frame goes straight onto the screen piece by piece, each pixel once,
+    // instead of being composed on Picture over a whole background first.
+    if (CanContinue()) {
+      TCanvas& screen = Canvas();
+      const TRect between = across ? Rect(r1.Right, 0, r2.Left, h) : Rect(0, r1.Bottom, w, r2.Top);
+      if (background) {
+        Spare.Dib().DrawRect(screen, between.Left, between.Top, between.Width(), between.Height(), between.Left,
+                             between.Top);
+      } else {
+        screen.Brush.Style = TBrushStyle::Solid;
+        screen.Brush.Color = clBlack;
+        screen.FillRect(between);
+      }
+      for (const auto& [to, from] : {std::pair{r1, overlay ? r1 : first}, std::pair{r2, overlay ? r2 : second}})
+        Buffer.Dib().DrawRect(screen, to.Left, to.Top, to.Width(), to.Height(), from.Left, from.Top);
+    }
     PaceFrame(2);
   };
   if (opening) {
