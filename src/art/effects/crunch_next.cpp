@@ -18,15 +18,10 @@ void TCrunchNextEffect::Run() {
   // Drawn with a negative size from the far edge, the new picture is flipped first to stand upright.
   if (direction == 3) FlipHorizontal(PictureDIB);
   if (direction == 1) FlipVertical(PictureDIB);
-  int32_t len = direction >= 3 ? ScreenWidth : ScreenHeight;
   // Below 60 pixels of width the speed would be 0 and the push would never end.
   const int32_t speed = std::max(1, ScreenWidth / 60);
   const int32_t sw = ScreenWidth, sh = ScreenHeight;
-  while (len >= 0 && CanContinue()) {
-    BeginFrame();
-    len -= speed;
-    const int32_t o = Reach(len);
-    TCanvas& frame = Canvas();
+  Push(direction, speed, [&](TCanvas& frame, int32_t o) {
     switch (direction) {
       case 2:  // the old picture squeezed to the bottom
         BufferDIB.StretchDraw(frame, 0, sh - o, W, o);
@@ -45,8 +40,7 @@ void TCrunchNextEffect::Run() {
         PictureDIB.StretchDraw(frame, sw, 0, -(sw - o), H);
         break;
     }
-    EndFrame(1);
-  }
+  });
 }
 
 }  // namespace

@@ -32,10 +32,22 @@ class TPushEffect : public TDrawEffect {
     }
   }
 
-  // How far the old picture still reaches into the area after the next step.
-  // The last step would reach -1; it stops at 0, where the new picture fills
-  // the area exactly instead of standing one line off with a stale line beside it.
-  static int32_t Reach(int32_t len) { return std::max(len, 0); }
+  // The frames: the length along the motion (the area's width for directions
+  // 3 and 4, its height for 1 and 2) falls by speed a frame until it passes
+  // 0, and draw(canvas, o) draws the frame in which the old picture still
+  // reaches o pixels into the area. The last step would reach -1; it stops at
+  // 0, where the new picture fills the area exactly instead of standing one
+  // line off with a stale line beside it.
+  template <class TDraw>
+  void Push(int32_t direction, int32_t speed, TDraw draw) {
+    int32_t len = direction >= 3 ? ScreenWidth : ScreenHeight;
+    while (len >= 0 && CanContinue()) {
+      BeginFrame();
+      len -= speed;
+      draw(Canvas(), std::max(len, 0));
+      EndFrame(1);
+    }
+  }
 
   int32_t W = 0, H = 0;
 };

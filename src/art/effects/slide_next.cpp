@@ -23,14 +23,9 @@ void TSlideNextEffect::Run() {
     case 1: FlipVertical(BufferDIB); break;
     default: FlipVertical(PictureDIB); break;
   }
-  int32_t len = direction >= 3 ? ScreenWidth : ScreenHeight;
   // Below 30 pixels of width the speed would be 0 and the push would never end.
   const int32_t speed = std::max(1, ScreenWidth / 30);
-  while (len >= 0 && CanContinue()) {
-    BeginFrame();
-    len -= speed;
-    const int32_t o = Reach(len);
-    TCanvas& frame = Canvas();
+  Push(direction, speed, [&](TCanvas& frame, int32_t o) {
     switch (direction) {
       case 2:  // down
         BufferDIB.StretchDraw(frame, 0, H - o, W, H);
@@ -49,8 +44,7 @@ void TSlideNextEffect::Run() {
         PictureDIB.StretchDraw(frame, o, 0, W, H);
         break;
     }
-    EndFrame(1);
-  }
+  });
 }
 
 }  // namespace
