@@ -202,6 +202,13 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TMosaicEffect", {}},        // size 0 is a plain copy
 
     // The slide, squeeze, slice, push and split effects.
+    {"TShiftLineEffect", {}},
+    {"THalfEffect", {{2, -1}, {2, -1}, {2, -1}, {2, 1}}},  // closing
+    {"TSliceEffect", {{2, -1}, {10, 1}, {3, -1}, {50, -1}}},  // sliding together
+    {"TCrunchEffect", {{2, -1}, {2, 0}}},                     // one picture
+    {"TStairsEffect", {{1, -1}, {2, -1}, {2, -1}, {2, 0}, {3, 2}}},  // the old picture parts over the new
+    {"TSlideNextEffect", {}},
+    {"TCrunchNextEffect", {}},
 
     // The rotation, zoom, distortion, scorch and radar effects.
     {"TSpiralEffect", {}},
