@@ -13,9 +13,17 @@ class TSaturationEffect final : public TFilterFrameEffect {
   using TFilterFrameEffect::TFilterFrameEffect;
   void Run() override {
     ResizeToArea();
+    // The filter lifts black to (1, 1, 1): without a picture the area would
+    // no longer count as showing nothing, and the next transition would take
+    // that grey for an old picture.
+    const bool nothing = Picture.Empty();
     for (int32_t strength = 0; strength < 255 && CanContinue();) {
       strength = std::min(255, strength + 4);
-      FilterFrame([strength](TFastDIB& dib) { Saturation(dib, strength); }, TShow::AsIs, 10);
+      FilterFrame(
+          [strength, nothing](TFastDIB& dib) {
+            if (!nothing) Saturation(dib, strength);
+          },
+          TShow::AsIs, 10);
     }
   }
 };
