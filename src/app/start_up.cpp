@@ -36,6 +36,8 @@ int StartUp(int argc, char** argv) {
   programma.BaseName = "nocturnesaver";
   programma.IniSubFolder = "";
   programma.LogSubFolder = "";
+  // An installed copy cannot write beside itself: decided once, for every part.
+  programma.DecidePlaces();
   QApplication app(argc, argv);
   programma.MessageColor = kSkyBlue;
   programma.FormColor = kSkyBlue;
