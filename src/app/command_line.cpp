@@ -98,6 +98,11 @@ void SetHackWindow(TStartRequest& request, const std::string* givenId,
 
 TStartRequest DispatchCommandLine(const std::vector<std::string>& args,
                                   const std::string& screensaverWindow) {
+  if (!args.empty() && args[0] == kAddToXScreenSaverOption) {
+    TStartRequest request;
+    request.Mode = TStartMode::AddToXScreenSaver;
+    return request;
+  }
   bool hack = false;
   std::optional<std::string> windowId;
   std::vector<std::string> rest;

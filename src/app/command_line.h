@@ -12,7 +12,10 @@ namespace nocturne {
 
 // Hack: started by the xscreensaver daemon, the saver runs inside the
 // daemon's window (or the root window) and the daemon ends it with SIGTERM.
-enum class TStartMode { Run, Settings, Preview, Hack };
+// AddToXScreenSaver: the per-user install step (our line in ~/.xscreensaver).
+enum class TStartMode { Run, Settings, Preview, Hack, AddToXScreenSaver };
+
+constexpr const char* kAddToXScreenSaverOption = "--add-to-xscreensaver";
 
 struct TStartRequest {
   TStartMode Mode = TStartMode::Settings;

@@ -8,8 +8,10 @@
 #include "app/command_line.h"
 #include "app/log/run_log.h"
 #include "app/preview_window.h"
+#include "app/xscreensaver_file.h"
 #include "art/art_slideshow.h"
 #include "platform/event_loop.h"
+#include "platform/file_access.h"
 #include "platform/termination.h"
 #include "platform/x11_dock_windows.h"
 #include "settings/programma.h"
@@ -52,7 +54,28 @@ void CopyScr() {
 
 }  // namespace
 
+int AddToXScreenSaver() {
+  const std::string path = HomeFolder() + "/.xscreensaver";
+  const std::string error = AddToXScreenSaverFile(path, "/etc/X11/app-defaults/XScreenSaver");
+  if (!error.empty()) {
+    std::cerr << "nocturnesaver: " << error << std::endl;
+    return 1;
+  }
+  std::cout << path << " runs \"" << kXScreenSaverCommand << "\"" << std::endl;
+  return 0;
+}
+
 int StartUp(int argc, char** argv) {
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  const char* screensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
+  const TStartRequest request = DispatchCommandLine(args, screensaverWindow ? screensaverWindow : "");
+  if (!request.Error.empty()) {
+    std::cerr << "nocturnesaver: " << request.Error << std::endl;
+    return 1;
+  }
+  // Needs no display: done before the application starts.
+  if (request.Mode == TStartMode::AddToXScreenSaver) return AddToXScreenSaver();
+
   TProgramma& programma = Programma();
   programma.BaseName = "nocturnesaver";
   programma.IniSubFolder = "";
@@ -64,13 +87,6 @@ int StartUp(int argc, char** argv) {
   programma.FormColor = kSkyBlue;
   programma.ReportFileError = ShowOkMessage;
 
-  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-  const char* screensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
-  const TStartRequest request = DispatchCommandLine(args, screensaverWindow ? screensaverWindow : "");
-  if (!request.Error.empty()) {
-    std::cerr << "nocturnesaver: " << request.Error << std::endl;
-    return 1;
-  }
   switch (request.Mode) {
     case TStartMode::Run:
       RunMode(request.Game, request.CopyScr);
@@ -84,6 +100,8 @@ int StartUp(int argc, char** argv) {
     case TStartMode::Hack:
       HackMode(request.HackWindow, request.Game);
       return 0;  // no panel was hidden
+    case TStartMode::AddToXScreenSaver:
+      break;
   }
   // The loading screen hid the panels; every mode shows them again.
   ShowTaskbar();

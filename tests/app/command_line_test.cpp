@@ -64,6 +64,8 @@ TEST(DispatchCommandLine, EveryFormOfTheFirstArgumentPicksItsMode) {
       {{"galaga.zip"}, "12", M::Hack, "galaga", 12, false},
       {{"/c"}, "0x2a00007", M::Settings, "", 0, false},
       {{"/p", "4711"}, "0x2a00007", M::Preview, "", 4711, false},
+      {{"--add-to-xscreensaver"}, "", M::AddToXScreenSaver, "", 0, false},
+      {{"--add-to-xscreensaver"}, "0x2a00007", M::AddToXScreenSaver, "", 0, false},
   };
   for (const auto& c : cases) {
     std::string shown;
