@@ -168,7 +168,7 @@ void HackMode(uint64_t windowId, const std::string& game) {
   THackScreen screen(id, [] { QCoreApplication::quit(); });
   screen.DrawBanner(std::string(), clBlack, clBlack, true, -1);
   TMameForm form(HackPorts());  // stays hidden
-  form.StartRunMode(TRunScreen{screen, screen, [&screen] { screen.Close(); }, false}, game);
+  form.StartRunMode(TRunScreen{screen, screen, [&screen] { screen.Close(); }, false, true}, game);
   if (!form.IsEnding()) QApplication::exec();
 }
 

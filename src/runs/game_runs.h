@@ -104,6 +104,9 @@ class TGameRuns {
   bool PlayerActive = false;
   bool PlaybackActive = false;
   bool PasswordOff = false;
+  // The 2000 ms on "LOADING" before the emulator starts; off under the
+  // screensaver daemon, where the emulator's own start-up shows it long enough.
+  bool PauseOnLoadingScreen = true;
   std::string CommandLineGame;
   std::unique_ptr<IChildProcess> EmulatorProcess;  // null: no emulator recorded
   int64_t GameStart = 0;

@@ -162,6 +162,7 @@ class TMameForm : public TEditor {
   QPointer<TSpriteForm> SpriteWindow;
   std::string RomFolderAtCreate;  // the game dialog's start; follows PathEdit only on the next start
   bool HandPointer = false;
+  bool ArtAtOnce = false;  // run mode: the first art tick without waiting for ArtTimer
 };
 
 }  // namespace nocturne

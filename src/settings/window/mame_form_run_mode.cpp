@@ -47,13 +47,17 @@ void TMameForm::PrepareRunMode(const TRunScreen& screen, const std::string& comm
   runs.Catalogue = Catalogue;
   runs.PasswordOff = PasswordOff;
   runs.CommandLineGame = commandLineGame;
+  runs.PauseOnLoadingScreen = !screen.StartAtOnce;
   Art->Effects().Control = &screen.Picture;
+  ArtAtOnce = screen.StartAtOnce;
 }
 
 void TMameForm::BeginRunMode() {
   TGameRuns& runs = *RunModeParts->Runs;
   if (runs.Options.FunctionRadio == mode::Art) {
     ArtTimer->start();
+    // The tick runs the transition and restarts the timer when it is done.
+    if (ArtAtOnce) QTimer::singleShot(0, this, [this] { ArtTimerTimer(); });
     return;
   }
   runs.RegisterHotkeys();

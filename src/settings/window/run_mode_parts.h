@@ -25,6 +25,9 @@ struct TRunScreen {
   // with a signal: no hotkeys are grabbed and no keys typed (a typed key
   // would count as the user coming back).
   bool OwnsKeyboard = true;
+  // The first picture at once and no pause on "LOADING", so the daemon's
+  // blanked screen shows something as soon as it can.
+  bool StartAtOnce = false;
 };
 
 // Keys and hotkeys that do nothing, for hack mode.
