@@ -170,8 +170,10 @@ void TGameRuns::KillEmulator() {
   // message processing) may have ended and dropped it already.
   while (EmulatorProcess) {
     if (EmulatorProcess->WaitForExit(10)) break;
-    SendKey(vk::Escape);  // let the emulator quit by itself first
-    if (!EmulatorProcess || EmulatorProcess->WaitForExit(500)) break;
+    if (EscapeReachesEmulator) {
+      SendKey(vk::Escape);  // let the emulator quit by itself first
+      if (!EmulatorProcess || EmulatorProcess->WaitForExit(500)) break;
+    }
     EmulatorProcess->Terminate();
     if (EmulatorProcess->WaitForExit(500)) break;
   }

@@ -48,6 +48,7 @@ void TMameForm::PrepareRunMode(const TRunScreen& screen, const std::string& comm
   runs.PasswordOff = PasswordOff;
   runs.CommandLineGame = commandLineGame;
   runs.PauseOnLoadingScreen = !screen.StartAtOnce;
+  runs.EscapeReachesEmulator = screen.OwnsKeyboard;
   Art->Effects().Control = &screen.Picture;
   ArtAtOnce = screen.StartAtOnce;
 }
