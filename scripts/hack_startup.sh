@@ -56,9 +56,9 @@ for ((i = 1; i <= runs; i++)); do
   rm -f "$work/execs"
   t=$(date +%s%N)
   "$saver" --root & pid=$!
-  for _ in $(seq 3000); do grep -q ' pong ' "$work/execs" 2>/dev/null && break; sleep 0.002; done
+  for _ in $(seq 3000); do grep -q ' -rompath ' "$work/execs" 2>/dev/null && break; sleep 0.002; done
   probe=$(awk -v t="$t" '/-showusage/ {printf "%d", ($1 - t) / 1e6}' "$work/execs")
-  game=$(awk -v t="$t" '/ pong / {printf "%d", ($1 - t) / 1e6}' "$work/execs")
+  game=$(awk -v t="$t" '/ -rompath / {printf "%d", ($1 - t) / 1e6}' "$work/execs")
   sleep 2
   game_end=$(stop "$pid"); wait "$pid" 2>/dev/null || true
   echo "$i    $art          $art_end     |  $game             ${probe:-none}       $game_end"
