@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #include "settings/text_rules.h"
 
@@ -38,7 +39,30 @@ uint64_t ReadPreviewWindow(std::string_view arg) {
   return negative ? 0 : value;
 }
 
-TStartRequest DispatchCommandLine(const std::vector<std::string>& args) {
+uint64_t ReadWindowId(std::string_view text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  if (hex) text.remove_prefix(2);
+  if (text.empty()) return 0;
+  uint64_t value = 0;
+  for (char c : text) {
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return 0;
+    value = value * (hex ? 16 : 10) + uint64_t(digit);
+    if (value > UINT32_MAX) return 0;  // X11 ids are 32-bit
+  }
+  return value;
+}
+
+namespace {
+
+TStartRequest UsualDispatch(const std::vector<std::string>& args) {
   TStartRequest request;
   const std::string first = args.empty() ? std::string() : UpperCase(args[0]);
   const bool copyScr = args.size() >= 2 && MatchesSet(args[1], {"/copyscr"});
@@ -56,6 +80,57 @@ TStartRequest DispatchCommandLine(const std::vector<std::string>& args) {
     request.Game = GameNameFromArgument(args[0]);
     request.CopyScr = copyScr;
   }
+  return request;
+}
+
+// The window of a hack: the id given, else the daemon's variable, else root.
+void SetHackWindow(TStartRequest& request, const std::string* givenId,
+                   const std::string& screensaverWindow) {
+  request.Mode = TStartMode::Hack;
+  request.CopyScr = false;
+  const std::string* id = givenId ? givenId : screensaverWindow.empty() ? nullptr : &screensaverWindow;
+  if (!id) return;  // the root window
+  request.HackWindow = ReadWindowId(*id);
+  if (request.HackWindow == 0) request.Error = "not an X11 window id: \"" + *id + "\"";
+}
+
+}  // namespace
+
+TStartRequest DispatchCommandLine(const std::vector<std::string>& args,
+                                  const std::string& screensaverWindow) {
+  if (!args.empty() && args[0] == kAddToXScreenSaverOption) {
+    TStartRequest request;
+    request.Mode = TStartMode::AddToXScreenSaver;
+    return request;
+  }
+  bool hack = false;
+  std::optional<std::string> windowId;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--root" || arg == "-root") {
+      hack = true;
+    } else if (arg == "--window-id" || arg == "-window-id") {
+      hack = true;
+      windowId = i + 1 < args.size() ? args[++i] : std::string();
+    } else if (arg.rfind("--window-id=", 0) == 0) {
+      hack = true;
+      windowId = arg.substr(12);
+    } else {
+      rest.push_back(arg);
+    }
+  }
+  if (hack) {
+    // What is left may still name one game ("--root galaga").
+    const TStartRequest usual = UsualDispatch(rest);
+    TStartRequest request;
+    if (usual.Mode == TStartMode::Run) request.Game = usual.Game;
+    SetHackWindow(request, windowId ? &*windowId : nullptr, screensaverWindow);
+    return request;
+  }
+  TStartRequest request = UsualDispatch(args);
+  const bool savesTheScreen = request.Mode == TStartMode::Run || args.empty();
+  if (!screensaverWindow.empty() && savesTheScreen) SetHackWindow(request, nullptr, screensaverWindow);
   return request;
 }
 

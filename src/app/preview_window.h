@@ -15,7 +15,8 @@ class TPreviewWindow final : public IForeignWindow {
   bool IsVisible() const override { return Window.IsVisible(); }
   void Present(const TBitmap& frame) override {
     if (frame.Empty()) return;
-    Window.PutPicture(frame.ScanLine(0), frame.RowStep(), frame.Width(), frame.Height());
+    const ptrdiff_t step = frame.Height() > 1 ? frame.ScanLine(1) - frame.ScanLine(0) : frame.RowStep();
+    Window.PutPicture(frame.ScanLine(0), step, frame.Width(), frame.Height());
   }
 
  private:

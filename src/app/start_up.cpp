@@ -2,16 +2,23 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <cstdlib>
+#include <iostream>
 
 #include "app/command_line.h"
 #include "app/log/run_log.h"
 #include "app/preview_window.h"
+#include "app/xscreensaver_file.h"
 #include "art/art_slideshow.h"
 #include "platform/event_loop.h"
+#include "platform/file_access.h"
+#include "platform/termination.h"
 #include "platform/x11_dock_windows.h"
 #include "settings/programma.h"
 #include "settings/window/mame_form.h"
 #include "settings/window/message_box.h"
+#include "settings/window/run_mode_parts.h"
+#include "ui/hack_screen.h"
 #include "ui/splash_form.h"
 
 namespace nocturne {
@@ -25,24 +32,61 @@ TMameForm::TPorts DesktopPorts() {
   return {&messages, &DesktopDialogs(), &DesktopLinkOpener()};
 }
 
+// Under the screensaver daemon nobody could see or answer a message box (it
+// would lie beneath the daemon's window): messages go to the run log and to
+// standard error, which the daemon keeps in its own log.
+class TLoggedMessages final : public IUserMessages {
+ public:
+  void ShowMessage(const std::string& text) override {
+    std::cerr << "nocturnesaver: " << text << std::endl;
+    AppendLogLine(kRunLogName, LogStamp() + " " + text, true);
+  }
+};
+
+TMameForm::TPorts HackPorts() {
+  static TLoggedMessages messages;
+  return {&messages, &DesktopDialogs(), &DesktopLinkOpener()};
+}
+
 void CopyScr() {
   CopyProgramFile(ProgramFile(), kCopyScrTarget, ShowOkMessage);
 }
 
 }  // namespace
 
+int AddToXScreenSaver() {
+  const std::string path = HomeFolder() + "/.xscreensaver";
+  const std::string error = AddToXScreenSaverFile(path, "/etc/X11/app-defaults/XScreenSaver");
+  if (!error.empty()) {
+    std::cerr << "nocturnesaver: " << error << std::endl;
+    return 1;
+  }
+  std::cout << path << " runs \"" << kXScreenSaverCommand << "\"" << std::endl;
+  return 0;
+}
+
 int StartUp(int argc, char** argv) {
+  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+  const char* screensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
+  const TStartRequest request = DispatchCommandLine(args, screensaverWindow ? screensaverWindow : "");
+  if (!request.Error.empty()) {
+    std::cerr << "nocturnesaver: " << request.Error << std::endl;
+    return 1;
+  }
+  // Needs no display: done before the application starts.
+  if (request.Mode == TStartMode::AddToXScreenSaver) return AddToXScreenSaver();
+
   TProgramma& programma = Programma();
   programma.BaseName = "nocturnesaver";
   programma.IniSubFolder = "";
   programma.LogSubFolder = "";
+  // An installed copy cannot write beside itself: decided once, for every part.
+  programma.DecidePlaces();
   QApplication app(argc, argv);
   programma.MessageColor = kSkyBlue;
   programma.FormColor = kSkyBlue;
   programma.ReportFileError = ShowOkMessage;
 
-  const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-  const TStartRequest request = DispatchCommandLine(args);
   switch (request.Mode) {
     case TStartMode::Run:
       RunMode(request.Game, request.CopyScr);
@@ -52,6 +96,11 @@ int StartUp(int argc, char** argv) {
       break;
     case TStartMode::Preview:
       PreviewMode(request.PreviewWindow);
+      break;
+    case TStartMode::Hack:
+      HackMode(request.HackWindow, request.Game);
+      return 0;  // no panel was hidden
+    case TStartMode::AddToXScreenSaver:
       break;
   }
   // The loading screen hid the panels; every mode shows them again.
@@ -92,6 +141,35 @@ void PreviewMode(uint64_t previewWindow) {
   form.Slideshow().RunPreview(window);
   form.Ending = true;
   form.close();
+}
+
+void HackMode(uint64_t windowId, const std::string& game) {
+  const unsigned long id = windowId != 0 ? windowId : DefaultRootWindowId();
+  const TRect size = TX11ForeignWindow(id).ClientRect();
+  if (size.Width() <= 0 || size.Height() <= 0) {
+    std::cerr << "nocturnesaver: cannot draw into window 0x" << std::hex << id << std::endl;
+    return;
+  }
+  Programma().ReportFileError = [](const std::string& message) { std::cerr << message << std::endl; };
+
+  if (size.Width() < kHackMinimumWidth || size.Height() < kHackMinimumHeight) {
+    // The daemon's small settings preview: the slideshow only, as preview mode.
+    TPreviewWindow window(id);
+    TMameForm form(HackPorts());  // stays hidden
+    TTerminationSignals endOnSignal([&form] { form.Ending = true; });
+    form.Slideshow().RunPreview(window);
+    form.Ending = true;
+    form.close();
+    return;
+  }
+
+  AppendLogLine(kRunLogName, "", true);
+  AppendLogLine(kRunLogName, LogStamp() + " *************START*************", true);
+  THackScreen screen(id, [] { QCoreApplication::quit(); });
+  screen.DrawBanner(std::string(), clBlack, clBlack, true, -1);
+  TMameForm form(HackPorts());  // stays hidden
+  form.StartRunMode(TRunScreen{screen, screen, [&screen] { screen.Close(); }, false, true}, game);
+  if (!form.IsEnding()) QApplication::exec();
 }
 
 }  // namespace nocturne

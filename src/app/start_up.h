@@ -13,6 +13,13 @@ int StartUp(int argc, char** argv);
 void RunMode(const std::string& game, bool copyScr);
 void SettingsMode(bool copyScr);
 void PreviewMode(uint64_t previewWindow);
+// Started by the screensaver daemon: the configured mode inside the window
+// (0: the root window); a window below kHackMinimum shows the art only.
+void HackMode(uint64_t window, const std::string& game);
+
+// The daemon's settings preview is smaller than this: art only, like preview mode.
+constexpr int32_t kHackMinimumWidth = 640;
+constexpr int32_t kHackMinimumHeight = 480;
 
 // How long preview mode waits for its window to become visible.
 constexpr int64_t kPreviewWaitMs = 10'000;

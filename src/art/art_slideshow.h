@@ -31,7 +31,7 @@ class TArtSlideshow final : public IArtShow {
       "roms/",           "cabinets/cabinets.zip", "flyers/flyers.zip",   "marquees/marquees.zip",
       "titles/titles.zip", "cpanels/cpanels.zip", "snap/snap.zip"};
 
-  // Pictures are extracted into extractFolder (the program's folder).
+  // Pictures are extracted into extractFolder (the program folder or the user's private one).
   TArtSlideshow(IEventLoop& loop, std::string extractFolder, TArtHooks hooks = {});
   ~TArtSlideshow() override;
 

@@ -134,4 +134,9 @@ bool TX11ForeignWindow::PutPicture(const uint8_t* firstRow, ptrdiff_t stride, in
   return trap.Check() == 0;
 }
 
+unsigned long DefaultRootWindowId() {
+  const TX11Display display;
+  return display.IsOpen() ? DefaultRootWindow(display.Get()) : 0;
+}
+
 }  // namespace nocturne

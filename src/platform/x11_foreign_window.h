@@ -32,4 +32,7 @@ class TX11ForeignWindow {
   unsigned long WindowId;
 };
 
+// The root window of the default screen of DISPLAY; 0 without a display.
+unsigned long DefaultRootWindowId();
+
 }  // namespace nocturne

@@ -117,7 +117,7 @@ void TGameRuns::ShowLoadingScreen(const std::string& game) {
   const int y = Ports.Loading.DrawBanner("LOADING", clWhite, kBlue, true, -1);
   const int height = Ports.Loading.LastTextHeight();
   Ports.Loading.DrawBanner(DisplayName(game), kRed, kYellow, false, y + height);
-  if (PasswordOff) Wait(2000, [this] { return Ending; });
+  if (PasswordOff && PauseOnLoadingScreen) Wait(2000, [this] { return Ending; });
 }
 
 std::unique_ptr<IChildProcess> TGameRuns::StartEmulator(const std::string& executable,
@@ -170,8 +170,10 @@ void TGameRuns::KillEmulator() {
   // message processing) may have ended and dropped it already.
   while (EmulatorProcess) {
     if (EmulatorProcess->WaitForExit(10)) break;
-    SendKey(vk::Escape);  // let the emulator quit by itself first
-    if (!EmulatorProcess || EmulatorProcess->WaitForExit(500)) break;
+    if (EscapeReachesEmulator) {
+      SendKey(vk::Escape);  // let the emulator quit by itself first
+      if (!EmulatorProcess || EmulatorProcess->WaitForExit(500)) break;
+    }
     EmulatorProcess->Terminate();
     if (EmulatorProcess->WaitForExit(500)) break;
   }

@@ -104,6 +104,12 @@ class TGameRuns {
   bool PlayerActive = false;
   bool PlaybackActive = false;
   bool PasswordOff = false;
+  // The 2000 ms on "LOADING" before the emulator starts; off under the
+  // screensaver daemon, where the emulator's own start-up shows it long enough.
+  bool PauseOnLoadingScreen = true;
+  // Killing the emulator first types ESC and gives it 500 ms to quit; under
+  // the daemon no key is typed, so it is terminated at once.
+  bool EscapeReachesEmulator = true;
   std::string CommandLineGame;
   std::unique_ptr<IChildProcess> EmulatorProcess;  // null: no emulator recorded
   int64_t GameStart = 0;

@@ -141,7 +141,7 @@ std::string TIniStringList::ResolveFileName(const std::string& givenName) {
   if (!HasExtension(name)) name += ".INI";
   if (HasFolderPart(name)) return WithUpperFileNamePart(name);
 
-  const fs::path folder = fs::path(Owner.ProgramFolder + Owner.IniSubFolder).lexically_normal();
+  const fs::path folder = fs::path(Owner.IniFolder()).lexically_normal();
   const fs::path target = fs::absolute(folder / UpperCase(name), ec).lexically_normal();
   if (!fs::exists(target, ec)) {
     const fs::path current = Owner.CurrentFolder.empty() ? fs::current_path(ec) : fs::path(Owner.CurrentFolder);
@@ -156,7 +156,9 @@ bool TIniStringList::LoadFile() {
   if (!fs::exists(FileName, ec)) return true;
   std::string contents;
   int error = 0;
-  const bool ok = RetryFor5000Ms(Owner.Clock, [&] { return ReadWholeFile(FileName, contents, error); });
+  const bool ok = RetryFor5000Ms(
+      Owner.Clock, [&] { return ReadWholeFile(FileName, contents, error); },
+      [&] { return ErrorMayClear(error); });
   if (ok) {
     Lines = SplitLines(contents);
   } else {
@@ -169,7 +171,9 @@ bool TIniStringList::LoadFile() {
 bool TIniStringList::SaveFile() {
   const std::string bytes = JoinIniLines(Lines);
   int error = 0;
-  const bool ok = RetryFor5000Ms(Owner.Clock, [&] { return WriteReplacing(FileName, bytes, error); });
+  const bool ok = RetryFor5000Ms(
+      Owner.Clock, [&] { return WriteReplacing(FileName, bytes, error); },
+      [&] { return ErrorMayClear(error); });
   if (!ok) Owner.Report("Fout in " + FileName + " bij schrijven: " + ErrorText(error));
   return ok;
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/file_access.h"
 #include "settings/ini_string_list.h"
 #include "settings/text_rules.h"
 
@@ -40,7 +41,22 @@ std::string TProgramma::UserIniFileName() const {
   return IniName(UserName, "");
 }
 
-std::string TProgramma::LogFolder() const { return ProgramFolder + LogSubFolder; }
+std::string TProgramma::IniFolder() const {
+  return Places.BesideProgram() ? ProgramFolder + IniSubFolder : Places.SettingsFolder;
+}
+
+std::string TProgramma::LogFolder() const {
+  return Places.BesideProgram() ? ProgramFolder + LogSubFolder : Places.LogFolder;
+}
+
+std::string TProgramma::ArtFolder() const {
+  return Places.BesideProgram() ? ProgramFolder : Places.ArtFolder;
+}
+
+void TProgramma::DecidePlaces() {
+  Places = DecideFilePlaces(FolderIsWritable(ProgramFolder), UserFoldersFromEnvironment());
+  if (!Places.BesideProgram()) MakePrivateFolder(Places.ArtFolder);
+}
 
 std::string TProgramma::ReadIniValue(const std::string& key, const std::string& fileName) {
   TIniStringList list(*this, IniName(fileName, BaseName));

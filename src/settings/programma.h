@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/file_places.h"
 #include "settings/retry_clock.h"
 
 namespace nocturne {
@@ -29,6 +30,9 @@ class TProgramma {
   std::string ProgramFolder;
   // Where an old settings file may lie; empty means the process's current folder.
   std::string CurrentFolder;
+  // The user's folders when the program's folder cannot be written; empty
+  // members: beside the program. Set once by DecidePlaces at start-up.
+  TFilePlaces Places;
 
   // Window colours of the library (0x00BBGGRR): its message windows, forms it
   // shows, and the normal background of its text fields.
@@ -44,8 +48,15 @@ class TProgramma {
   // The file name of vtUserIni fields: the user name without extension, or
   // empty (the settings file) when there is no user name.
   std::string UserIniFileName() const;
-  // Program folder + log sub-folder.
+  // Program folder + settings sub-folder, or the user's settings folder.
+  std::string IniFolder() const;
+  // Program folder + log sub-folder, or the user's log folder.
   std::string LogFolder() const;
+  // Where art pictures are extracted: the program folder, or the user's private one.
+  std::string ArtFolder() const;
+  // Beside the program when its folder can be written, else the user's
+  // folders (the art folder made private at once).
+  void DecidePlaces();
 
   // The value line of key, or "" when the key is missing or has no value line.
   std::string ReadIniValue(const std::string& key, const std::string& fileName = "");

@@ -1,5 +1,6 @@
 #include "settings/retry_clock.h"
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -23,6 +24,22 @@ bool RetryFor5000Ms(const TRetryClock& clock, const std::function<bool()>& attem
     if (shouldRetry && !shouldRetry()) return false;
     if (clock.NowMs() - start > kFileRetryMs) return false;
     clock.SleepMs(kFileRetryPauseMs);
+  }
+}
+
+bool ErrorMayClear(int error) {
+  switch (error) {
+    case EINTR:
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOLCK:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -25,4 +25,10 @@ constexpr int64_t kFileRetryPauseMs = 50;
 bool RetryFor5000Ms(const TRetryClock& clock, const std::function<bool()>& attempt,
                     const std::function<bool()>& shouldRetry = {});
 
+// True for the errors of opening, reading or writing a file that can pass
+// by themselves (interrupted, busy, out of descriptors or memory). Access
+// denied, a read-only file system and a full disk stay until someone acts:
+// no lock of another reader stands behind them here.
+bool ErrorMayClear(int error);
+
 }  // namespace nocturne

@@ -60,7 +60,7 @@ TEST_F(RunLog, LogThatCannotBeOpenedIsSkippedSilently) {
   Programma().ProgramFolder = (Root / "blocker").string() + "/";
   AppendLogLine(kRunLogName, "lost", true);
   EXPECT_TRUE(Reports.empty());
-  EXPECT_EQ(VirtualNow, 0) << "only an access-denied open is retried";
+  EXPECT_EQ(VirtualNow, 0) << "an error that cannot pass by itself is not retried";
 }
 
 TEST(LogStamp, UsesTheGivenSeparatorsAndZeroPadding) {

@@ -92,12 +92,16 @@ TEST(LaunchGame, LoadingScreenBannersAndTheWaitBeforeTheEmulator) {
     bool loading;
     bool passwordOff;
     int64_t startDelay;  // from the call to the emulator's start
+    bool pause = true;   // off under the screensaver daemon
   };
-  for (const Case c : {Case{true, true, 2001}, Case{true, false, 0}, Case{false, true, 0}}) {
-    SCOPED_TRACE(testing::Message() << "loading " << c.loading << " password off " << c.passwordOff);
+  for (const Case c : {Case{true, true, 2001}, Case{true, false, 0}, Case{false, true, 0},
+                       Case{true, true, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << "loading " << c.loading << " password off " << c.passwordOff
+                                    << " pause " << c.pause);
     TRunsRig rig;
     rig.Options.LoadingCheck = c.loading;
     rig.Make().PasswordOff = c.passwordOff;
+    rig.Runs->PauseOnLoadingScreen = c.pause;
     const int64_t before = rig.Loop.Now;
     rig.Runs->LaunchGame("pong.zip");
 

@@ -175,5 +175,20 @@ TEST(KillEmulator, EscapeFirstThenTerminationAfterHalfASecond) {
   }
 }
 
+TEST(KillEmulator, UnderTheDaemonNoEscapeAndTerminationAtOnce) {
+  TRunsRig rig;
+  rig.Launcher.QuitsOnEscape = true;  // it would, but no key reaches it
+  rig.Make().EscapeReachesEmulator = false;
+  rig.Start("pong");
+  const int64_t killStart = rig.Loop.Now;
+  rig.Runs->KillEmulator();
+  EXPECT_EQ(rig.Runs->EmulatorProcess, nullptr);
+  const auto& child = *rig.Launcher.Children.at(0);
+  EXPECT_TRUE(rig.Keys.Presses().empty());
+  ASSERT_TRUE(child.TerminatedAt);
+  EXPECT_LE(*child.TerminatedAt - killStart, 10);
+  EXPECT_TRUE(child.Destroyed);
+}
+
 }  // namespace
 }  // namespace nocturne::test

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "settings/ini_string_list.h"
+#include "settings/retry_clock.h"
 #include "settings/store_fixture.h"
 
 namespace nocturne::test {
@@ -199,23 +200,47 @@ TEST_F(IniStore, SettingsFileInPlaceWinsOverAnOldOne) {
   EXPECT_TRUE(fs::exists(Root / "cwd" / "NOCTURNESAVER.INI"));
 }
 
-TEST_F(IniStore, UnreadableFileIsRetriedFor5000MsThenReportedAndReadsEmpty) {
-  fs::create_directories(IniPath());  // a folder where the file should be cannot be read
-  EXPECT_EQ(Store.ReadIniValue("SoundCheck"), "");
-  EXPECT_GT(VirtualNow, 5000);
-  EXPECT_LT(VirtualNow, 5200);
-  ASSERT_EQ(Reports.size(), 1u);
-  EXPECT_EQ(Reports[0].rfind("Fout in " + IniPath().string() + " bij lezen", 0), 0u) << Reports[0];
-}
-
-TEST_F(IniStore, UnwritableFolderIsRetriedThenReportedAndTheProgramGoesOn) {
+// Nothing here locks a file against a reader, so an error that waiting cannot
+// cure is reported at once; only one that can pass (here: out of file
+// descriptors, in a child with a tight limit) is retried for 5000 ms.
+TEST_F(IniStore, OnlyErrorsThatCanPassAreRetriedBeforeTheReport) {
+  const struct {
+    const char* name;
+    bool read;
+    bool outOfDescriptors;
+    bool retried;
+  } cases[] = {
+      {"read: a folder in the file's place", true, false, false},
+      {"write: the program folder is a file", false, false, false},
+      {"read: no descriptor left", true, true, true},
+      {"write: no descriptor left", false, true, true},
+  };
   WriteBytes(Root / "blocker", "");
-  Store.ProgramFolder = (Root / "blocker").string() + "/";  // a file, so nothing can be made in it
-  EXPECT_FALSE(Store.WriteIniValue("SoundCheck", "J"));
-  EXPECT_GT(VirtualNow, 5000);
-  ASSERT_EQ(Reports.size(), 1u);
-  EXPECT_NE(Reports[0].find("bij schrijven"), std::string::npos) << Reports[0];
-  EXPECT_EQ(Reports[0].rfind("Fout in ", 0), 0u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(IniPath());
+    if (c.read && !c.outOfDescriptors) fs::create_directories(IniPath());
+    if (c.read && c.outOfDescriptors) SetIniBytes("[SOUNDCHECK]\r\nJ");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!c.read && !c.outOfDescriptors) Store.ProgramFolder = (Root / "blocker").string() + "/";
+      if (c.outOfDescriptors) {
+        const int lowest = ::dup(0);  // every descriptor from here on is refused
+        const rlimit limit{rlim_t(lowest), rlim_t(lowest)};
+        setrlimit(RLIMIT_NOFILE, &limit);
+      }
+      const bool ok = c.read ? Store.ReadIniValue("SoundCheck") == "J" : Store.WriteIniValue("SoundCheck", "J");
+      const bool reportedOnce = Reports.size() == 1 && Reports[0].rfind("Fout in ", 0) == 0 &&
+                                Reports[0].find(c.read ? "bij lezen" : "bij schrijven") != std::string::npos;
+      const bool waited = VirtualNow > kFileRetryMs && VirtualNow < kFileRetryMs + 200;
+      _exit(!ok && reportedOnce && waited == c.retried && (c.retried || VirtualNow == 0) ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 // A writer that runs out of room half-way, in a child process with a small

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "settings/retry_clock.h"
 
 namespace nocturne {
@@ -32,6 +34,18 @@ TEST(RetryFor5000Ms, StopsOnSuccessOnARefusalOrAfter5000Ms) {
       EXPECT_GT(slept, kFileRetryMs);
     }
   }
+}
+
+TEST(ErrorMayClear, OnlyPassingTroubleIsWorthWaitingFor) {
+  const struct {
+    int error;
+    bool mayClear;
+  } cases[] = {
+      {EACCES, false}, {EPERM, false},  {EROFS, false},  {ENOSPC, false}, {EDQUOT, false},
+      {ENOENT, false}, {EISDIR, false}, {ENOTDIR, false}, {0, false},
+      {EINTR, true},   {EAGAIN, true},  {EBUSY, true},   {EMFILE, true},  {ENFILE, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorMayClear(c.error), c.mayClear) << c.error;
 }
 
 }  // namespace

@@ -28,14 +28,15 @@ void AppendLogLine(const std::string& fileName, const std::string& text, bool ad
   }
 
   std::FILE* file = nullptr;
+  int error = 0;
   RetryFor5000Ms(
       programma.Clock,
       [&] {
-        errno = 0;
         file = std::fopen(path.c_str(), "ab");
+        error = file ? 0 : errno;
         return file != nullptr;
       },
-      [] { return errno == EACCES; });
+      [&] { return ErrorMayClear(error); });
   if (!file) return;
   std::fwrite(text.data(), 1, text.size(), file);
   if (addLineEnd) std::fwrite("\r\n", 1, 2, file);

@@ -12,8 +12,9 @@ constexpr const char* kRunLogName = "mamelog.txt";
 constexpr uintmax_t kRunLogLimitBytes = 20'000'000;
 
 // Appends text (and CR LF when addLineEnd) to fileName in the program's log
-// folder. An access-denied open is retried for 5000 ms by the program
-// object's clock; any other failure skips the line.
+// folder. An open that failed for a reason that can pass by itself is
+// retried for 5000 ms by the program object's clock; any other failure
+// (access denied, read-only, full) skips the line at once.
 void AppendLogLine(const std::string& fileName, const std::string& text, bool addLineEnd);
 
 // "dd/mm/yyyy hh:mm:ss" of the current local time, with the locale's date and

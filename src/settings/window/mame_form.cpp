@@ -79,7 +79,7 @@ void TMameForm::FormCreate() {
   hooks.Ending = [this] { return IsEnding(); };
   hooks.AddingGame = [this] { return AddingGame; };
   hooks.EnableArtTimer = [this](bool on) { on ? ArtTimer->start() : ArtTimer->stop(); };
-  Art = std::make_unique<TArtSlideshow>(ApplicationEventLoop(), Programma().ProgramFolder, hooks);
+  Art = std::make_unique<TArtSlideshow>(ApplicationEventLoop(), Programma().ArtFolder(), hooks);
   Art->SetArtPaths(options.PathEdit);
 }
 

@@ -33,6 +33,7 @@ class TGameRuns;
 class TSplashForm;
 class TSpriteForm;
 class TRunMode;
+struct TRunScreen;
 
 class TMameForm : public TEditor {
  public:
@@ -54,6 +55,8 @@ class TMameForm : public TEditor {
   // Run-mode start-up: the slideshow draws on the loading screen; in 'Art'
   // only ArtTimer runs, otherwise the hotkeys, the first game and KeyTimer.
   void StartRunMode(TSplashForm& splash, const std::string& commandLineGame);
+  // The same on another screen (hack mode: the screensaver daemon's window).
+  void StartRunMode(const TRunScreen& screen, const std::string& commandLineGame);
   // The game runs of run mode; null in the other modes.
   TGameRuns* Runs() const;
   TArtSlideshow& Slideshow() { return *Art; }
@@ -148,6 +151,8 @@ class TMameForm : public TEditor {
  private:
   void CreateControls();
   void FormCreate();
+  void PrepareRunMode(const TRunScreen& screen, const std::string& commandLineGame);
+  void BeginRunMode();
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void OpenLink(const std::string& target);
 
@@ -157,6 +162,7 @@ class TMameForm : public TEditor {
   QPointer<TSpriteForm> SpriteWindow;
   std::string RomFolderAtCreate;  // the game dialog's start; follows PathEdit only on the next start
   bool HandPointer = false;
+  bool ArtAtOnce = false;  // run mode: the first art tick without waiting for ArtTimer
 };
 
 }  // namespace nocturne

@@ -9,15 +9,17 @@
 
 namespace nocturne {
 
-TRunMode::TRunMode(TMameForm& form, TSplashForm& splash, IUserMessages& messages)
+TRunMode::TRunMode(TMameForm& form, const TRunScreen& screen, IUserMessages& messages)
     : Hotkeys([this](int key) {
         if (Runs) Runs->WMHotkey(key);
       }) {
-  TRunPorts ports{ApplicationEventLoop(), Keys, Hotkeys, splash, messages, form.Slideshow(),
+  IKeySynth& keys = screen.OwnsKeyboard ? static_cast<IKeySynth&>(Keys) : NoKeys;
+  IHotkeys& hotkeys = screen.OwnsKeyboard ? static_cast<IHotkeys&>(Hotkeys) : NoKeys;
+  TRunPorts ports{ApplicationEventLoop(), keys, hotkeys, screen.Loading, messages, form.Slideshow(),
                   Launcher, {}, {}, {}, {}};
   ports.SetKeyTimer = [&form](bool on) { on ? form.KeyTimer->start() : form.KeyTimer->stop(); };
   ports.CloseMameForm = [&form] { form.close(); };
-  ports.CloseMainWindow = [&splash] { splash.close(); };
+  ports.CloseMainWindow = screen.CloseMainWindow;
   Runs = std::make_unique<TGameRuns>(ports, form.Options());
   // Ended from outside (the daemon, Ctrl+C): the same orderly end as ESC.
   Signals = std::make_unique<TTerminationSignals>([this] { Runs->EndSaver(); });
@@ -28,16 +30,35 @@ TGameRuns* TMameForm::Runs() const { return RunModeParts ? RunModeParts->Runs.ge
 bool TMameForm::IsEnding() const { return Ending || (Runs() && Runs()->Ending); }
 
 void TMameForm::StartRunMode(TSplashForm& splash, const std::string& commandLineGame) {
-  RunModeParts = std::make_unique<TRunMode>(*this, splash, *Ports.Messages);
+  PrepareRunMode(TRunScreen{splash, splash.Image(), [&splash] { splash.close(); }}, commandLineGame);
+  TGameRuns& runs = *Runs();
+  splash.SetKeyHandler([&runs](int key) { runs.SplashFormKeyDown(key); });
+  BeginRunMode();
+}
+
+void TMameForm::StartRunMode(const TRunScreen& screen, const std::string& commandLineGame) {
+  PrepareRunMode(screen, commandLineGame);
+  BeginRunMode();
+}
+
+void TMameForm::PrepareRunMode(const TRunScreen& screen, const std::string& commandLineGame) {
+  RunModeParts = std::make_unique<TRunMode>(*this, screen, *Ports.Messages);
   TGameRuns& runs = *RunModeParts->Runs;
   runs.Catalogue = Catalogue;
   runs.PasswordOff = PasswordOff;
   runs.CommandLineGame = commandLineGame;
-  splash.SetKeyHandler([&runs](int key) { runs.SplashFormKeyDown(key); });
-  Art->Effects().Control = &splash.Image();
+  runs.PauseOnLoadingScreen = !screen.StartAtOnce;
+  runs.EscapeReachesEmulator = screen.OwnsKeyboard;
+  Art->Effects().Control = &screen.Picture;
+  ArtAtOnce = screen.StartAtOnce;
+}
 
+void TMameForm::BeginRunMode() {
+  TGameRuns& runs = *RunModeParts->Runs;
   if (runs.Options.FunctionRadio == mode::Art) {
     ArtTimer->start();
+    // The tick runs the transition and restarts the timer when it is done.
+    if (ArtAtOnce) QTimer::singleShot(0, this, [this] { ArtTimerTimer(); });
     return;
   }
   runs.RegisterHotkeys();

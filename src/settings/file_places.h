@@ -1,0 +1,36 @@
+#pragma once
+// Where the settings file, the run log and extracted art pictures live.
+// Beside the program when its folder can be written (a portable copy, the
+// demo cabinet); otherwise, for an installed copy, in the user's own folders.
+// Decided once at start-up; every part of the program asks the program object.
+#include <string>
+
+namespace nocturne {
+
+// The user's base folders as the environment names them (XDG base
+// directories); empty when unset.
+struct TUserFolders {
+  std::string Home;
+  std::string ConfigHome;  // $XDG_CONFIG_HOME
+  std::string StateHome;   // $XDG_STATE_HOME
+  std::string CacheHome;   // $XDG_CACHE_HOME
+};
+
+// Every folder ends in "/"; all empty means beside the program.
+struct TFilePlaces {
+  std::string SettingsFolder;
+  std::string LogFolder;
+  std::string ArtFolder;  // only the user may read it
+
+  bool BesideProgram() const { return SettingsFolder.empty(); }
+};
+
+// The home folder and the XDG variables of this process.
+TUserFolders UserFoldersFromEnvironment();
+
+// Beside the program (all empty) when programFolderWritable; otherwise
+// nocturnesaver/ in the config, state and cache homes, each defaulting to
+// ~/.config, ~/.local/state and ~/.cache when unset or not absolute.
+TFilePlaces DecideFilePlaces(bool programFolderWritable, const TUserFolders& user);
+
+}  // namespace nocturne

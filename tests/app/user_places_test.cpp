@@ -1,0 +1,112 @@
+// An installed copy: the program's folder cannot be written by the user, so
+// the settings file, the run log and extracted art go to the user's folders,
+// and nothing waits on errors that cannot pass. Root may write anywhere, so
+// under root the test runs itself again as the user "nobody" (setpriv).
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/log/run_log.h"
+#include "settings/store_fixture.h"
+
+namespace nocturne::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kChildMark = "NS_UNPRIVILEGED_CHILD";
+
+// True when the calling test already ran in an unprivileged child (the
+// caller then returns); false when this process is not root and runs it.
+bool RanAsNobody() {
+  if (::geteuid() != 0) return false;
+  if (std::getenv(kChildMark)) return true;  // setpriv kept us root: nothing to see
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  const std::string exe = fs::read_symlink("/proc/self/exe").string();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setenv(kChildMark, "1", 1);
+    ::execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", exe.c_str(),
+             filter.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the test as user nobody failed";
+  return true;
+}
+
+class UserPlaces : public GlobalStoreFixture {
+ protected:
+  void SetUp() override {
+    GlobalStoreFixture::SetUp();
+    Home = Root / "home";
+    fs::create_directories(Home);
+    ::setenv("HOME", Home.c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) ::unsetenv(name);
+  }
+  void TearDown() override {
+    fs::permissions(Root / "Program Folder", fs::perms::owner_all);
+    GlobalStoreFixture::TearDown();
+  }
+  void ProgramFolderReadOnly() {
+    fs::permissions(Root / "Program Folder", fs::perms::owner_read | fs::perms::owner_exec);
+  }
+
+  fs::path Home;
+};
+
+TEST_F(UserPlaces, ReadOnlyProgramStoresAndLogsInTheUsersFoldersWithoutWaiting) {
+  if (RanAsNobody()) return;
+  SetIniBytes("[PATHEDIT]\r\n/usr/games/mame\r\n[SOUNDCHECK]\r\nJ");  // left by an administrator
+  ProgramFolderReadOnly();
+  TProgramma& p = Programma();
+  p.DecidePlaces();
+  const fs::path config = Home / ".config/nocturnesaver";
+  const fs::path state = Home / ".local/state/nocturnesaver";
+  const fs::path art = Home / ".cache/nocturnesaver/art";
+  EXPECT_EQ(p.IniFolder(), config.string() + "/");
+  EXPECT_EQ(p.LogFolder(), state.string() + "/");
+  EXPECT_EQ(p.ArtFolder(), art.string() + "/");
+  EXPECT_EQ(fs::status(art).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // The file beside the program gives the starting values.
+  EXPECT_EQ(p.ReadIniValue("SoundCheck"), "J");
+  EXPECT_TRUE(p.WriteIniValue("FunctionRadio", "2"));
+  EXPECT_EQ(ReadBytes(config / "NOCTURNESAVER.INI"),
+            "[FUNCTIONRADIO]\r\n2\r\n[PATHEDIT]\r\n/usr/games/mame\r\n[SOUNDCHECK]\r\nJ");
+  AppendLogLine(kRunLogName, " *************START*************", true);
+  EXPECT_EQ(ReadBytes(state / "mamelog.txt"), " *************START*************\r\n");
+  EXPECT_TRUE(Reports.empty());
+  EXPECT_EQ(VirtualNow, 0);
+
+  // Access denied cannot pass by waiting: reported at once, the line skipped.
+  fs::permissions(config, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(state / "mamelog.txt", fs::perms::owner_read);
+  EXPECT_FALSE(p.WriteIniValue("FunctionRadio", "0"));
+  AppendLogLine(kRunLogName, " lost", true);
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("Permission denied"), std::string::npos) << Reports[0];
+  EXPECT_EQ(VirtualNow, 0);
+  fs::permissions(config, fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(Root / "Program Folder" / "mamelog.txt"));
+}
+
+TEST_F(UserPlaces, WritableProgramFolderKeepsEverythingBesideIt) {
+  if (RanAsNobody()) return;
+  TProgramma& p = Programma();
+  p.DecidePlaces();
+  EXPECT_TRUE(p.Places.BesideProgram());
+  EXPECT_TRUE(p.WriteIniValue("FunctionRadio", "2"));
+  AppendLogLine(kRunLogName, "x", false);
+  EXPECT_EQ(IniBytes(), "[FUNCTIONRADIO]\r\n2");
+  EXPECT_EQ(ReadBytes(Root / "Program Folder" / "mamelog.txt"), "x");
+  EXPECT_FALSE(fs::exists(Home / ".config"));
+  EXPECT_FALSE(fs::exists(Home / ".local"));
+}
+
+}  // namespace
+}  // namespace nocturne::test
