@@ -17,3 +17,15 @@ source scripts/xvfb.sh
 start_private_display 90
 
 ctest --test-dir "$build" --output-on-failure -j2 "$@"
+
+# The gfx and effect tests once more at each lower processor level this
+# machine has, so that its AVX2 and plain paths run too (NS_CPU caps them).
+levels=(plain)
+grep -qw avx512f /proc/cpuinfo && levels+=(avx2)
+grep -qw avx2 /proc/cpuinfo || levels=()
+for level in "${levels[@]}"; do
+  for program in test_gfx test_art; do
+    echo "== $program with NS_CPU=$level"
+    NS_CPU=$level QT_QPA_PLATFORM=offscreen "$build/tests/$program" --gtest_brief=1
+  done
+done

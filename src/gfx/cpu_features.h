@@ -1,14 +1,42 @@
 #pragma once
 // What the processor offers beyond the baseline, each asked once, on first use.
+//
+// The environment variable NS_CPU=plain|avx2|avx512 caps the hand-written
+// paths for the whole process, so that tests can run the lower paths on a
+// processor that has the higher ones: plain takes none of them (not even
+// SSSE3), avx2 everything but AVX-512. A cap never adds what the processor
+// lacks. Functions built with target_clones are the compiler's choice at load
+// time and do not follow the cap.
+#include <string>
+
 namespace nocturne::cpu {
 
+enum class TLevel { Plain, Avx2, Avx512 };
+
+// The cap a value of NS_CPU asks for. Unset or empty means no cap (Avx512);
+// an unknown value also means no cap and sets complaint to say so.
+TLevel ParseCap(const char* value, std::string& complaint);
+// The highest level whose paths this processor can run some of: avx512 with
+// AVX-512 F, avx2 with AVX2, else plain.
+TLevel MachineLevel();
+// This process's cap, read from NS_CPU once; an unknown value is reported
+// on standard error once.
+TLevel Cap();
+// The level the paths actually run at: the lower of the two.
+TLevel EffectiveLevel();
+const char* LevelName(TLevel level);
+
+namespace detail {
+inline bool Allows(TLevel tier) { return Cap() >= tier; }
+}  // namespace detail
+
 inline bool HasSsse3() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3")) && detail::Allows(TLevel::Avx2);
   return has;
 }
 
 inline bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
+  static const bool has = __builtin_cpu_supports("avx2") && detail::Allows(TLevel::Avx2);
   return has;
 }
 
@@ -19,14 +47,15 @@ inline bool HasAvx2Fma() {
 
 // AVX-512 F with fused multiply-adds.
 inline bool HasAvx512Fma() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma");
+  static const bool has =
+      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma") && detail::Allows(TLevel::Avx512);
   return has;
 }
 
 // AVX-512 with byte and word lanes and byte permutations (F, BW and VBMI).
 inline bool HasAvx512Bytes() {
-  static const bool has =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi") && detail::Allows(TLevel::Avx512);
   return has;
 }
 

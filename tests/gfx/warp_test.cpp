@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/cpu_features.h"
 #include "gfx/filters.h"
 #include "gfx/random.h"
 #include "gfx/warp_gather.h"
@@ -162,6 +163,7 @@ TEST(Warps, FishEyeMatchesThePlainComputation) {
 // padding after it when the width is a multiple of four), near halves and
 // near zero either get the plain bytes or are left to the caller.
 TEST(Warps, GatheredSamplesMatchThePlainOneOrAreLeftToTheCaller) {
+  if (!cpu::HasAvx2()) GTEST_SKIP() << "the gathered sampler needs AVX2, which this processor or NS_CPU leaves out";
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const TSize sizes[] = {{1, 1}, {4, 3}, {5, 2}, {8, 1}, {3, 7}};
   for (const TSize& size : sizes) {
@@ -199,17 +201,26 @@ bool SameTriple(const PixelTriple& a, const PixelTriple& b) {
   return a.Blue == b.Blue && a.Green == b.Green && a.Red == b.Red;
 }
 
-// Runs both single-precision samplers (eight and sixteen points at a time)
-// over the points and checks every point they settle against the plain
-// sample; returns which points both settled.
+// The single-precision samplers this processor and NS_CPU allow: eight points
+// at a time with AVX2 and FMA, sixteen with AVX-512.
+bool HasOctets() { return cpu::HasAvx2Fma(); }
+bool HasSixteens() { return cpu::HasAvx512BytesDqVl(); }
+constexpr const char* kNoSampler = "no single-precision sampler at this processor level (the machine's or NS_CPU's)";
+
+// Runs the single-precision samplers that this level has over the points and
+// checks every point they settle against the plain sample; returns which
+// points all of them settled.
 std::vector<bool> CheckOctets(const TFastDIB& source, const std::vector<std::pair<double, double>>& points,
                               const std::string& what) {
   using TSampler = int32_t (*)(const TFastDIB&, const double*, const double*, int32_t, PixelTriple*,
                                std::vector<int32_t>&);
   std::vector<double> xs, ys;
   for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
-  std::vector<bool> settled(points.size(), true);
+  std::vector<bool> settled(points.size(), HasOctets() || HasSixteens());
   for (const TSampler sampler : {&warp::SampleOctets, &warp::SampleSixteens}) {
+    if (!(sampler == &warp::SampleOctets ? HasOctets() : HasSixteens())) {
+      continue;
+    }
     std::vector<PixelTriple> out(points.size());
     std::vector<int32_t> undecided;
     const int32_t covered = sampler(source, xs.data(), ys.data(), int32_t(points.size()), out.data(), undecided);
@@ -232,6 +243,7 @@ std::vector<bool> CheckOctets(const TFastDIB& source, const std::vector<std::pai
 // the edge after k. Points near the halves and 0 of either axis, on the wrap
 // edges, far off and not numbers join them.
 TEST(Warps, SinglePrecisionSamplesMatchThePlainOneOrAreLeftToTheCaller) {
+  if (!HasOctets() && !HasSixteens()) GTEST_SKIP() << kNoSampler;
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   TFastDIB source;
   test::Noise(source, 9, 5, 7);
@@ -273,6 +285,7 @@ TEST(Warps, SinglePrecisionSamplesMatchThePlainOneOrAreLeftToTheCaller) {
 // and the last two rows among them, and the same runs shifted so their ends
 // fall elsewhere.
 TEST(Warps, SixteenPointRunsWithinOneWrapMatchThePlainOne) {
+  if (!HasOctets() && !HasSixteens()) GTEST_SKIP() << kNoSampler;
   const TSize sizes[] = {{1, 1}, {9, 5}, {4, 3}, {16, 16}};
   for (const TSize& size : sizes) {
     TFastDIB source;
@@ -291,6 +304,7 @@ TEST(Warps, SixteenPointRunsWithinOneWrapMatchThePlainOne) {
 // edge, picked from many random ones: mixes with weights beyond 0 .. 1 and
 // large corner differences, where the single-precision error is largest.
 TEST(Warps, SinglePrecisionSamplesNearRoundingEdgesMatchThePlainOne) {
+  if (!HasOctets() && !HasSixteens()) GTEST_SKIP() << kNoSampler;
   TFastDIB source;
   test::Noise(source, 23, 11, 5);
   // Stark corners make large row differences.
@@ -316,6 +330,7 @@ TEST(Warps, SinglePrecisionSamplesNearRoundingEdgesMatchThePlainOne) {
 // Random points over and around pictures of several widths, the last pixel
 // among them where no row padding follows it.
 TEST(Warps, SinglePrecisionSamplesOfRandomPointsMatchThePlainOne) {
+  if (!HasOctets() && !HasSixteens()) GTEST_SKIP() << kNoSampler;
   const TSize sizes[] = {{1, 1}, {4, 3}, {5, 2}, {31, 17}, {64, 48}};
   for (const TSize& size : sizes) {
     TFastDIB source;
