@@ -1,14 +1,16 @@
-// The pixel work of one frame of each transition on a 1920 x 1080 area, with
-// showing the frames switched off. Each iteration plays a whole transition;
-// the reported time (and the counter median_frame_ms) is the median of its
-// frames, the first one left out because it also takes the old picture.
-// Pacing is taken out by a clock that jumps instead of sleeping. Frames are
-// timed in processor time of this thread, so other work on a shared machine
-// does not count.
+// The pixel work of every frame of each transition on a 1920 x 1080 area,
+// with showing the frames switched off, by wall clock. Each iteration plays a
+// whole transition; the first frame counts with all it does before it
+// (creating the effect, grabbing the screen, resizing, fitting the new
+// picture). Only the making of the stand-in picture, which replaces reading
+// an archive and decoding a PNG, is left out. Reported per transition: the
+// median frame (also the iteration time), the first frame and the worst
+// frame, each the median over the iterations. Pacing is taken out by a clock
+// that jumps instead of sleeping.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,10 +22,8 @@ namespace {
 
 constexpr int32_t kWidth = 1920, kHeight = 1080;
 
-double ThreadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 // Virtual time for the effects; each message processing ends a frame.
@@ -31,15 +31,17 @@ class TFrameClock final : public IEventLoop {
  public:
   int64_t NowMs() const override { return Now; }
   void ProcessMessages() override {
-    const double t = ThreadCpuMs();
+    const double t = WallMs();
     Frames.push_back(t - Last);
     Last = t;
   }
   void WaitForMessages(int64_t untilMs) override { Now = std::max(Now, untilMs); }
   void Start() {
     Frames.clear();
-    Last = ThreadCpuMs();
+    Last = WallMs();
   }
+  // Takes time spent since `since` out of the current frame.
+  void LeaveOut(double since) { Last += WallMs() - since; }
 
   int64_t Now = 0;
   std::vector<double> Frames;
@@ -64,25 +66,41 @@ void Pattern(TBitmap& b, int32_t w, int32_t h, uint8_t seed) {
   }
 }
 
-// Pictures the size of typical art (640 x 480) without any archive work,
-// whose making is not counted as part of a frame.
+// The art source's work without any archive: a picture the size of typical
+// art (640 x 480), made off the clock, and stretched to the area when fitted,
+// on the clock, as the saver's source does.
 class TBenchEffects final : public TEffects {
  public:
   explicit TBenchEffects(TFrameClock& clock) : TEffects(clock), Clock(clock) {}
   bool LoadPicture(TBitmap& bitmap, bool fit, const std::string&) override {
-    Pattern(bitmap, fit ? bitmap.Width() : 640, fit ? bitmap.Height() : 480, uint8_t(++Count * 40));
-    Clock.Start();
+    const double since = WallMs();
+    TBitmap art;
+    Pattern(fit ? art : bitmap, 640, 480, uint8_t(++Count * 40));
+    Clock.LeaveOut(since);
+    if (fit && !bitmap.Empty()) {
+      bitmap.Canvas().CopyMode = TRop::SrcCopy;
+      bitmap.Canvas().StretchDraw(Rect(0, 0, bitmap.Width(), bitmap.Height()), art);
+    }
     return true;
   }
-  void LoadPictureDIB(TFastDIB& surface, bool) override {
-    TBitmap b;
-    Pattern(b, surface.Width(), surface.RowCount(), uint8_t(++Count * 40));
-    surface.CopyFromBitmap(b);
-    Clock.Start();
+  void LoadPictureDIB(TFastDIB& surface, bool fit) override {
+    TBitmap picture;
+    if (fit) {
+      picture.SetSize(surface.Width(), surface.RowCount());
+      picture.Dib().Clear(clBlack);
+    }
+    LoadPicture(picture, fit, {});
+    surface.CopyFromBitmap(picture);
   }
   TFrameClock& Clock;
   int Count = 0;
 };
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
 
 // A seed that makes the effect take the variant named by draws.
 uint32_t SeedGiving(const std::vector<std::pair<int32_t, int32_t>>& draws) {
@@ -102,21 +120,26 @@ void RunTransition(benchmark::State& state, const char* effect, std::vector<std:
   effects.SetPresenting(false);
   const uint32_t seed = SeedGiving(draws);
   const TEffectFactory factory = effects.DrawList().Find(effect);
-  std::vector<double> all;
+  std::vector<double> medians, firsts, worsts;
   for (auto _ : state) {
     Pattern(control.Bitmap, kWidth, kHeight, 7);  // an old picture on the screen
     ProgramRandom().SetSeed(seed);
+    clock.Start();
     effects.RunEffect(factory);
-    std::vector<double> frames(clock.Frames.begin() + std::min<size_t>(1, clock.Frames.size()), clock.Frames.end());
-    if (frames.empty()) frames.push_back(0);
-    std::nth_element(frames.begin(), frames.begin() + long(frames.size() / 2), frames.end());
-    const double median = frames[frames.size() / 2];
-    state.SetIterationTime(median / 1000);
-    all.push_back(median);
-    state.counters["frames"] = double(clock.Frames.size());
+    const std::vector<double>& frames = clock.Frames;
+    if (frames.empty()) {
+      state.SkipWithError("the transition showed no frame");
+      return;
+    }
+    medians.push_back(Median(frames));
+    firsts.push_back(frames.front());
+    worsts.push_back(*std::max_element(frames.begin(), frames.end()));
+    state.SetIterationTime(medians.back() / 1000);
+    state.counters["frames"] = double(frames.size());
   }
-  std::sort(all.begin(), all.end());
-  state.counters["median_frame_ms"] = all[all.size() / 2];
+  state.counters["median_ms"] = Median(medians);
+  state.counters["first_ms"] = Median(firsts);
+  state.counters["worst_ms"] = Median(worsts);
 }
 
 // Circle: growing, one central circle, soft edge, nothing blackened.
@@ -124,28 +147,20 @@ void BM_CircleFrame(benchmark::State& s) { RunTransition(s, "TCircleEffect", {{2
 // Roll: rightwards, unrolling the new picture, not over black; and upwards.
 void BM_RollFrameAcross(benchmark::State& s) { RunTransition(s, "TRollEffect", {{4, 1}, {2, 1}, {4, 1}}); }
 void BM_RollFrameUpward(benchmark::State& s) { RunTransition(s, "TRollEffect", {{4, 2}, {2, 1}, {4, 1}}); }
+// Roll: leftwards, rolling the old picture up (grabs the screen).
+void BM_RollFrameRollUp(benchmark::State& s) { RunTransition(s, "TRollEffect", {{4, 0}, {2, 0}, {4, 1}}); }
 // Fade: from the old picture to the new one.
 void BM_FadeFrame(benchmark::State& s) { RunTransition(s, "TFadeEffect", {{8, 0}}); }
 // The cut is one frame: the whole stretch of the picture onto the area.
-void BM_PlainFrame(benchmark::State& s) {
-  TFrameClock clock;
-  TBenchControl control;
-  TBenchEffects effects(clock);
-  effects.Control = &control;
-  effects.SetPresenting(false);
-  const TEffectFactory factory = effects.DrawList().Find("TPlainEffect");
-  for (auto _ : s) {
-    effects.RunEffect(factory);  // the picture's making restarts the clock
-    s.SetIterationTime(clock.Frames.empty() ? 0 : clock.Frames.back() / 1000);
-  }
-}
+void BM_PlainFrame(benchmark::State& s) { RunTransition(s, "TPlainEffect", {}); }
 
 }  // namespace
 }  // namespace nocturne
 
-BENCHMARK(nocturne::BM_PlainFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(nocturne::BM_PlainFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(nocturne::BM_CircleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(nocturne::BM_RollFrameAcross)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(nocturne::BM_RollFrameUpward)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(nocturne::BM_RollFrameRollUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(nocturne::BM_FadeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
