@@ -1,9 +1,11 @@
 #include "art/effects.h"
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 
 #include "gfx/bitmap_helpers.h"
+#include "gfx/blit.h"
 #include "gfx/random.h"
 
 namespace nocturne {
@@ -182,11 +184,19 @@ void TDrawEffect::GrabScreen(TBitmap& bitmap) {
 }
 
 void TDrawEffect::GrabScreenDIB(TFastDIB& surface) {
-  // Fitting a copy of Picture first would be overwritten by the grab at once,
-  // so the grab goes straight into the temporary.
-  TBitmap screen;
-  GrabScreen(screen);
-  surface.CopyFromBitmap(screen);
+  // As GrabScreen, straight into the surface: a bitmap in between would cost a
+  // second copy of the screen and fresh memory on the first frame.
+  const int32_t w = std::max(ScreenWidth, 0), h = std::max(ScreenHeight, 0);
+  surface.SetSize(w, -h, 24);
+  if (w == 0 || h == 0) return;
+  const TFastDIB* screen = Effects.CanvasToRead().GetTarget();
+  if (!screen || screen->Width() < w || screen->RowCount() < h) surface.Clear(clBlack);
+  if (screen) StretchBlit(surface, 0, 0, w, h, *screen, 0, 0, w, h, TRop::SrcCopy);
+  if (!IsAllOneColour(surface, clBlack)) return;
+  TBitmap picture;
+  picture.SetSize(w, h);
+  Effects.LoadPicture(picture, true, {});
+  surface.CopyFromBitmap(picture);
 }
 
 void TDrawEffect::FitPictures() {

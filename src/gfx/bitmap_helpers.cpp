@@ -140,11 +140,14 @@ bool FadeStep(TBitmap& bitmap, const TBitmap* target, int32_t step,
   return changed;
 }
 
-bool IsAllOneColour(const TBitmap& bitmap, TColor colour) {
+bool IsAllOneColour(const TBitmap& bitmap, TColor colour) { return IsAllOneColour(bitmap.Dib(), colour); }
+
+bool IsAllOneColour(const TFastDIB& surface, TColor colour) {
+  if (surface.BitCount() != 24) return false;
   const PixelTriple wanted = ColorToTriple(colour);
-  for (int32_t y = 0; y < bitmap.Height(); ++y) {
-    const auto* row = reinterpret_cast<const PixelTriple*>(bitmap.ScanLine(y));
-    for (int32_t x = 0; x < bitmap.Width(); ++x)
+  for (int32_t y = 0; y < surface.RowCount(); ++y) {
+    const PixelTriple* row = surface.Row24(y);
+    for (int32_t x = 0; x < surface.Width(); ++x)
       if (!(row[x] == wanted)) return false;
   }
   return true;

@@ -38,6 +38,8 @@ inline bool FadeStep(TBitmap& bitmap, const TBitmap& target, int32_t step) {
 }
 
 bool IsAllOneColour(const TBitmap& bitmap, TColor colour);
+// The same for a 24-bit surface; false for any other format.
+bool IsAllOneColour(const TFastDIB& surface, TColor colour);
 // Round(sqrt(|a * a + b * b|)), the sum wrapping in 32 bits.
 int32_t Distance(int32_t a, int32_t b);
 // One unit in a direction: 1 up, 2 down, 3 left, 4 right, 6 up-left, 7 up-right,

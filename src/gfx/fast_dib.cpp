@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "gfx/bitmap.h"
@@ -157,7 +159,11 @@ void TFastDIB::SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8
   GreenShl = blueBits;
   RedShl = uint8_t(blueBits + greenBits);
 
-  if (imageSize > 0) Pixels = std::make_unique<uint8_t[]>(size_t(imageSize));
+  if (imageSize > 0) {
+    // calloc: memory fresh from the system is zero already and is not cleared twice.
+    Pixels.reset(static_cast<uint8_t*>(std::calloc(size_t(imageSize), 1)));
+    if (!Pixels) throw std::bad_alloc();
+  }
   RowTable.resize(size_t(count));
   for (int64_t r = 0; r < count; ++r) RowTable[size_t(r)] = Pixels.get() + r * stride;
   // A new surface starts with the default pen and brush, as a fresh device context does.
@@ -203,11 +209,13 @@ void TFastDIB::MakeTopDown() {
 }
 
 void TFastDIB::Resize(int32_t newWidth, int32_t newHeight) {
-  TFastDIB copy;
-  copy.CopyFrom(*this, true);
   // The surface keeps its row order: pictures from bitmaps are top-down, and
   // blends pair memory rows, so a resized surface must not turn bottom-up.
   if (Height() < 0 && newHeight > 0) newHeight = -newHeight;
+  // The same size would copy every pixel twice onto itself.
+  if (Sized && newWidth == Width() && newHeight == Height()) return;
+  TFastDIB copy;
+  copy.CopyFrom(*this, true);
   if (Compression() == BI_BITFIELDS) {
     SetSizeEx(newWidth, newHeight, BitCount(), RedBits, GreenBits, BlueBits);
   } else {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,8 @@ class TFastDIB {
   TFastDIB& operator=(const TFastDIB&) = delete;
 
   // Sizing. BitCount 0 means the screen's depth (X default depth; 32 without a display).
+  // A surface given a new layout starts with every byte 0 (black); the same
+  // layout again keeps the pixels.
   void SetSize(int32_t width, int32_t height, uint16_t bitCount);
   void SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits,
                  uint8_t greenBits, uint8_t blueBits);
@@ -112,7 +115,10 @@ class TFastDIB {
  private:
   TBitmapInfo Info;
   int32_t Stride = 0, Count = 0, Padding = 0;
-  std::unique_ptr<uint8_t[]> Pixels;
+  struct TFree {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], TFree> Pixels;
   std::vector<uint8_t*> RowTable;
   TCanvas OwnDC;
   bool Sized = false;  // memory exists for the current layout (a zero-sized one included)

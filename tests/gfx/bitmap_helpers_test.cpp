@@ -198,6 +198,10 @@ TEST(BitmapHelpers, IsAllOneColour) {
   FillBitmap(bitmap, RGBColor(1, 2, 3));
   EXPECT_TRUE(IsAllOneColour(bitmap, RGBColor(1, 2, 3)));
   EXPECT_FALSE(IsAllOneColour(bitmap, RGBColor(3, 2, 1)));
+  // Other formats have no triples to compare (nor rows long enough to read them from).
+  TFastDIB wide;
+  wide.SetSize(3, -2, 16);
+  EXPECT_FALSE(IsAllOneColour(wide, clBlack));
 }
 
 TEST(BitmapHelpers, MaskBlendBitmapsWeighsEachChannel) {

@@ -206,6 +206,21 @@ TEST(FastDib, ResizeKeepsATopDownSurfaceTopDown) {
   EXPECT_EQ(dib.Row24(1)[1], MakeTriple(10, 0, 0));
 }
 
+// At its own size a surface keeps its picture; it only turns top-down when asked to.
+TEST(FastDib, ResizeToTheSameSize) {
+  struct TCase {
+    int32_t HeightSign, NewHeight, WantHeight;
+  };
+  for (const TCase& c : {TCase{-1, 2, -2}, TCase{-1, -2, -2}, TCase{1, 2, 2}, TCase{1, -2, -2}}) {
+    SCOPED_TRACE(testing::Message() << c.HeightSign << " to " << c.NewHeight);
+    TFastDIB dib;
+    test::Paint(dib, {"ab", "cd"}, c.HeightSign);
+    dib.Resize(2, c.NewHeight);
+    EXPECT_EQ(dib.Height(), c.WantHeight);
+    EXPECT_EQ(test::Picture(dib), (test::TRows{"ab", "cd"}));
+  }
+}
+
 TEST(FastDib, BadSizesAreRefused) {
   TFastDIB dib;
   EXPECT_THROW(dib.SetSize(-1, 2, 24), std::invalid_argument);

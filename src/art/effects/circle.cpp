@@ -37,19 +37,20 @@ void TCircleEffect::AddCircle(int32_t x, int32_t y, int32_t width, int32_t heigh
 }
 
 void TCircleEffect::Run() {
-  TFastDIB maskDIB, frameDIB;
-  maskDIB.CopyFromBitmap(Picture);
-  frameDIB.CopyFromBitmap(Picture);
   Direction = Random(2) == 0 ? 1 : -1;
 
+  // A is what the circles show, B what lies outside them. The old picture is
+  // grabbed over one of them; only the other is the new picture stretched.
+  // The mask is cleared and the frame blended whole before either is shown,
+  // so they need the size and not the picture.
   PictureRect = ScreenRect;
-  for (TFastDIB* dib : {&PictureDIB, &BufferDIB, &maskDIB, &frameDIB})
-    ResizeSurface(*dib, ScreenRect.Right, ScreenRect.Bottom);
-
-  // A is what the circles show, B what lies outside them.
   TFastDIB* a = &PictureDIB;
   TFastDIB* b = &BufferDIB;
-  GrabScreenDIB(Direction > 0 ? BufferDIB : PictureDIB);
+  ResizeSurface(Direction > 0 ? *a : *b, ScreenRect.Right, ScreenRect.Bottom);
+  GrabScreenDIB(Direction > 0 ? *b : *a);
+  TFastDIB maskDIB, frameDIB;
+  maskDIB.CopyFrom(*a, false);
+  frameDIB.CopyFrom(*a, false);
 
   if (Random(2) == 0) {
     const int32_t count = Random(5);

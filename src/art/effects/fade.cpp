@@ -17,6 +17,11 @@ class TFadeEffect final : public TDrawEffect {
  private:
   // One step of every channel of from toward to; false when nothing changed.
   static bool StepAll(TFastDIB& from, const TFastDIB& to, int32_t step);
+  // The surface at the area's size, top-down, all black.
+  void SizeBlack(TFastDIB& surface) const {
+    surface.SetSize(std::max(ScreenWidth, 0), -std::max(ScreenHeight, 0), 24);
+    surface.Clear(clBlack);
+  }
 };
 
 bool TFadeEffect::StepAll(TFastDIB& from, const TFastDIB& to, int32_t step) {
@@ -41,15 +46,18 @@ bool TFadeEffect::StepAll(TFastDIB& from, const TFastDIB& to, int32_t step) {
 void TFadeEffect::Run() {
   // Below 100 pixels of width the step would be 0 and the fade would never end.
   const int32_t step = std::max(1, ScreenRect.Right / 100);
-  ResizeSurface(PictureDIB, ScreenWidth, ScreenHeight);
-  ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
   const int32_t variant = Random(8);
+  // Only the picture faded to is the new one stretched; whatever else a
+  // surface held is replaced whole below, so it is only sized.
   if (variant == 6) {
-    PictureDIB.Clear(clBlack);  // from black to the new picture
+    SizeBlack(PictureDIB);  // from black to the new picture
   } else {
     GrabScreenDIB(PictureDIB);
-    if (variant == 7) BufferDIB.Clear(clBlack);  // from the old picture to black
   }
+  if (variant == 7)
+    SizeBlack(BufferDIB);  // from the old picture to black
+  else
+    ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
   bool done = false;
   while (!done && CanContinue()) {
     done = !StepAll(PictureDIB, BufferDIB, step);

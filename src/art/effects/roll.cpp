@@ -34,6 +34,10 @@ class TRollEffect final : public TDrawEffect {
   void CopyLines(const TFastDIB& src, int32_t srcA, TFastDIB& dst, int32_t dstA, int32_t count,
                  bool reversed) const;
   void ClearLines(TFastDIB& dst, int32_t a, int32_t count) const;
+  // A picture of the area with its lines counted along the motion: s itself,
+  // turned round in place when moving left or up, if it has the area's
+  // layout; else a copy in spare.
+  TFastDIB& InMotionOrder(TFastDIB& s, TFastDIB& spare) const;
   void DrawShading(int32_t n);
   // Onto the screen, whose lines run the other way when moving left or up.
   void PutLines(const TFastDIB& src, int32_t srcA, int32_t dstA, int32_t count);
@@ -45,12 +49,12 @@ class TRollEffect final : public TDrawEffect {
   TFastDIB Face, Shade, Dark, Roll;
 };
 
+// Every surface here is new to this effect, so sizing it makes it black.
 void TRollEffect::MakeSurface(TFastDIB& s, int32_t lines) const {
   if (Across)
     s.SetSize(lines, -K, 24);
   else
     s.SetSize(K, -lines, 24);
-  s.Clear(clBlack);
 }
 
 void TRollEffect::CopyLines(const TFastDIB& src, int32_t srcA, TFastDIB& dst, int32_t dstA, int32_t count,
@@ -91,6 +95,29 @@ void TRollEffect::ClearLines(TFastDIB& dst, int32_t a, int32_t count) const {
   }
   for (int32_t c = 0; c < dst.RowCount(); ++c)
     std::memset(pixels::DisplayRow(dst, c) + 3 * size_t(from), 0, 3 * size_t(to - from));
+}
+
+TFastDIB& TRollEffect::InMotionOrder(TFastDIB& s, TFastDIB& spare) const {
+  const int32_t w = Across ? L : K, h = Across ? K : L;
+  if (s.Width() != w || s.Height() != -h || s.BitCount() != 24) {
+    MakeSurface(spare, L);
+    CopyLines(s, 0, spare, Backward ? L - 1 : 0, L, Backward);
+    return spare;
+  }
+  if (!Backward) return s;
+  if (Across) {
+    for (int32_t c = 0; c < K; ++c) pixels::ReverseTriples(pixels::DisplayRow(s, c), L);
+  } else {
+    std::vector<uint8_t> line(3 * size_t(K));
+    for (int32_t top = 0, bottom = L - 1; top < bottom; ++top, --bottom) {
+      uint8_t* a = pixels::DisplayRow(s, top);
+      uint8_t* b = pixels::DisplayRow(s, bottom);
+      std::memcpy(line.data(), a, line.size());
+      std::memcpy(a, b, line.size());
+      std::memcpy(b, line.data(), line.size());
+    }
+  }
+  return s;
 }
 
 // Grey lines at a = i and a = n - i for i up to n / 2: black at both edges of
@@ -138,7 +165,7 @@ void TRollEffect::Run() {
   for (TFastDIB* band : {&Roll, &Face, &Dark, &Shade}) MakeSurface(*band, std::max(d, 1));
   DrawShading(d);
 
-  ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
+  if (unroll) ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);  // else the grab below replaces it
   TFastDIB reveal;
   reveal.SetSize(ScreenWidth, -ScreenHeight, 24);
   Effects.LoadPictureDIB(reveal, true);
@@ -154,10 +181,10 @@ void TRollEffect::Run() {
   }
 
   // The pictures with their lines counted along the motion.
-  TFastDIB picture, uncovered, layer;
-  for (TFastDIB* s : {&picture, &uncovered, &layer}) MakeSurface(*s, L);
-  CopyLines(BufferDIB, 0, picture, Backward ? L - 1 : 0, L, Backward);
-  CopyLines(reveal, 0, uncovered, Backward ? L - 1 : 0, L, Backward);
+  TFastDIB pictureSpare, uncoveredSpare, layer;
+  const TFastDIB& picture = InMotionOrder(BufferDIB, pictureSpare);
+  const TFastDIB& uncovered = InMotionOrder(reveal, uncoveredSpare);
+  MakeSurface(layer, L);
 
   for (int32_t p = -d; p <= L + step && CanContinue(); p += step) {
     const int32_t q = unroll ? p : L - p - d;
