@@ -5,12 +5,15 @@
 // picture). Only the making of the stand-in picture, which replaces reading
 // an archive and decoding a PNG, is left out. Reported per transition: the
 // median frame (also the iteration time), the first frame and the worst
-// frame, each the median over the iterations. Pacing is taken out by a clock
-// that jumps instead of sleeping.
+// frame, each the median over the iterations; on a shared machine the first
+// and worst frame's processor time of this thread show how much of the wall
+// clock was waiting for a turn. Pacing is taken out by a clock that jumps
+// instead of sleeping.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -26,26 +29,40 @@ double WallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 // Virtual time for the effects; each message processing ends a frame.
 class TFrameClock final : public IEventLoop {
  public:
   int64_t NowMs() const override { return Now; }
   void ProcessMessages() override {
-    const double t = WallMs();
+    const double t = WallMs(), cpu = ThreadCpuMs();
     Frames.push_back(t - Last);
+    CpuFrames.push_back(cpu - LastCpu);
     Last = t;
+    LastCpu = cpu;
   }
   void WaitForMessages(int64_t untilMs) override { Now = std::max(Now, untilMs); }
   void Start() {
     Frames.clear();
+    CpuFrames.clear();
     Last = WallMs();
+    LastCpu = ThreadCpuMs();
   }
-  // Takes time spent since `since` out of the current frame.
-  void LeaveOut(double since) { Last += WallMs() - since; }
+  // Takes the time spent since `since` (wall and processor) out of the current frame.
+  void LeaveOut(std::pair<double, double> since) {
+    Last += WallMs() - since.first;
+    LastCpu += ThreadCpuMs() - since.second;
+  }
+  static std::pair<double, double> Mark() { return {WallMs(), ThreadCpuMs()}; }
 
   int64_t Now = 0;
-  std::vector<double> Frames;
-  double Last = 0;
+  std::vector<double> Frames, CpuFrames;
+  double Last = 0, LastCpu = 0;
 };
 
 class TBenchControl final : public IPictureControl {
@@ -73,7 +90,7 @@ class TBenchEffects final : public TEffects {
  public:
   explicit TBenchEffects(TFrameClock& clock) : TEffects(clock), Clock(clock) {}
   bool LoadPicture(TBitmap& bitmap, bool fit, const std::string&) override {
-    const double since = WallMs();
+    const auto since = TFrameClock::Mark();
     TBitmap art;
     Pattern(fit ? art : bitmap, 640, 480, uint8_t(++Count * 40));
     Clock.LeaveOut(since);
@@ -120,7 +137,7 @@ void RunTransition(benchmark::State& state, const char* effect, std::vector<std:
   effects.SetPresenting(false);
   const uint32_t seed = SeedGiving(draws);
   const TEffectFactory factory = effects.DrawList().Find(effect);
-  std::vector<double> medians, firsts, worsts;
+  std::vector<double> medians, firsts, worsts, firstCpus, worstCpus;
   for (auto _ : state) {
     Pattern(control.Bitmap, kWidth, kHeight, 7);  // an old picture on the screen
     ProgramRandom().SetSeed(seed);
@@ -134,12 +151,16 @@ void RunTransition(benchmark::State& state, const char* effect, std::vector<std:
     medians.push_back(Median(frames));
     firsts.push_back(frames.front());
     worsts.push_back(*std::max_element(frames.begin(), frames.end()));
+    firstCpus.push_back(clock.CpuFrames.front());
+    worstCpus.push_back(*std::max_element(clock.CpuFrames.begin(), clock.CpuFrames.end()));
     state.SetIterationTime(medians.back() / 1000);
     state.counters["frames"] = double(frames.size());
   }
   state.counters["median_ms"] = Median(medians);
   state.counters["first_ms"] = Median(firsts);
   state.counters["worst_ms"] = Median(worsts);
+  state.counters["first_cpu_ms"] = Median(firstCpus);
+  state.counters["worst_cpu_ms"] = Median(worstCpus);
 }
 
 // Circle: growing, one central circle, soft edge, nothing blackened.
