@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
@@ -52,6 +53,67 @@ uint32_t GetMask(const TRGBQuad& entry) {
   return mask;
 }
 
+// Memory of large surfaces, kept for the next surface of the same size. A
+// transition makes and drops several screen-sized surfaces, and memory fresh
+// from the system costs a page fault per page on first touch: several times
+// what clearing a kept block costs, and most of a first frame.
+class TPixelPool {
+ public:
+  static constexpr size_t kSmallest = size_t(1) << 20;  // smaller blocks come and go cheaply
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr size_t kBudget = 0;  // reused blocks would hide use after release from the sanitizer
+#else
+  static constexpr size_t kBudget = size_t(64) << 20;  // about ten full-HD surfaces
+#endif
+
+  // bytes of zeros.
+  uint8_t* Take(size_t bytes) {
+    if (bytes >= kSmallest) {
+      std::unique_lock lock(Guard);
+      for (size_t i = 0; i < Kept.size(); ++i) {
+        if (Kept[i].Bytes != bytes) continue;
+        uint8_t* block = Kept[i].Block;
+        KeptBytes -= bytes;
+        Kept.erase(Kept.begin() + ptrdiff_t(i));
+        lock.unlock();
+        std::memset(block, 0, bytes);
+        return block;
+      }
+    }
+    // calloc: memory fresh from the system is zero already and is not cleared twice.
+    auto* block = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
+
+  void Give(uint8_t* block, size_t bytes) {
+    if (bytes >= kSmallest) {
+      const std::lock_guard lock(Guard);
+      if (KeptBytes + bytes <= kBudget) {
+        Kept.push_back({block, bytes});
+        KeptBytes += bytes;
+        return;
+      }
+    }
+    std::free(block);
+  }
+
+ private:
+  struct TKept {
+    uint8_t* Block;
+    size_t Bytes;
+  };
+  std::mutex Guard;
+  std::vector<TKept> Kept;
+  size_t KeptBytes = 0;
+};
+
+// Never destroyed: surfaces in static objects may be released after it would be.
+TPixelPool& Pool() {
+  static TPixelPool* pool = new TPixelPool;
+  return *pool;
+}
+
 bool ValidBitCount(uint16_t bits) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
@@ -94,6 +156,8 @@ int32_t NearestColorIndex(const TRGBQuad* table, int32_t lastIndex, TColor colou
   }
   return result;
 }
+
+void TFastDIB::TRelease::operator()(uint8_t* p) const { Pool().Give(p, Bytes); }
 
 TFastDIB::TFastDIB() : OwnDC(this) {}
 TFastDIB::~TFastDIB() = default;
@@ -159,11 +223,7 @@ void TFastDIB::SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8
   GreenShl = blueBits;
   RedShl = uint8_t(blueBits + greenBits);
 
-  if (imageSize > 0) {
-    // calloc: memory fresh from the system is zero already and is not cleared twice.
-    Pixels.reset(static_cast<uint8_t*>(std::calloc(size_t(imageSize), 1)));
-    if (!Pixels) throw std::bad_alloc();
-  }
+  if (imageSize > 0) Pixels = {Pool().Take(size_t(imageSize)), TRelease{size_t(imageSize)}};
   RowTable.resize(size_t(count));
   for (int64_t r = 0; r < count; ++r) RowTable[size_t(r)] = Pixels.get() + r * stride;
   // A new surface starts with the default pen and brush, as a fresh device context does.

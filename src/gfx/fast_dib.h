@@ -14,7 +14,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -115,10 +114,12 @@ class TFastDIB {
  private:
   TBitmapInfo Info;
   int32_t Stride = 0, Count = 0, Padding = 0;
-  struct TFree {
-    void operator()(uint8_t* p) const { std::free(p); }
+  // Gives the pixel memory back to the pool of kept blocks (fast_dib.cpp).
+  struct TRelease {
+    size_t Bytes;  // no initialiser: one would keep the enclosing class from defaulting it
+    void operator()(uint8_t* p) const;
   };
-  std::unique_ptr<uint8_t[], TFree> Pixels;
+  std::unique_ptr<uint8_t[], TRelease> Pixels;
   std::vector<uint8_t*> RowTable;
   TCanvas OwnDC;
   bool Sized = false;  // memory exists for the current layout (a zero-sized one included)

@@ -1,6 +1,7 @@
 // The surface's row layout, sizing, clearing and the copies between surfaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -218,6 +219,24 @@ TEST(FastDib, ResizeToTheSameSize) {
     dib.Resize(2, c.NewHeight);
     EXPECT_EQ(dib.Height(), c.WantHeight);
     EXPECT_EQ(test::Picture(dib), (test::TRows{"ab", "cd"}));
+  }
+}
+
+// Large surfaces reuse the memory of released ones, which must not show through.
+TEST(FastDib, ANewLayoutStartsBlackEvenInReusedMemory) {
+  for (int round = 0; round < 2; ++round) {
+    {
+      TFastDIB used;
+      used.SetSize(1920, -1080, 24);
+      std::memset(used.PixelData(), 0xAB, used.ImageSize());
+    }
+    TFastDIB fresh;
+    fresh.SetSize(1920, -1080, 24);
+    const uint8_t* p = fresh.PixelData();
+    EXPECT_TRUE(std::all_of(p, p + fresh.ImageSize(), [](uint8_t b) { return b == 0; }));
+    fresh.SetSize(1080, -1920, 24);  // the same bytes in another layout
+    p = fresh.PixelData();
+    EXPECT_TRUE(std::all_of(p, p + fresh.ImageSize(), [](uint8_t b) { return b == 0; }));
   }
 }
 
