@@ -74,9 +74,7 @@ TEST(DrawList, FollowsTheRegistrationTableInOrderAndWeight) {
   for (const auto& [name, n] : kFullDrawList)
     if (list.Find(name)) expected.insert(expected.end(), size_t(n), name);
   EXPECT_EQ(names, expected);
-  // The cut, circle, roll and fade are there from the start.
-  for (const char* name : {"TPlainEffect", "TCircleEffect", "TRollEffect", "TFadeEffect"})
-    EXPECT_NE(list.Find(name), nullptr) << name;
+  for (const auto& [name, n] : kFullDrawList) EXPECT_NE(list.Find(name), nullptr) << name;
   EXPECT_EQ(list.Find("TNoSuchEffect"), nullptr);
   EXPECT_EQ(list.NameOf(list.Find("TRollEffect")), "TRollEffect");
   EXPECT_EQ(list.Names().size(), std::set<std::string>(names.begin(), names.end()).size());
@@ -88,8 +86,8 @@ TEST(DrawList, RandomChoiceFollowsTheWeights) {
   std::map<std::string, int> chosen;
   const int draws = 170000;
   for (int i = 0; i < draws; ++i) ++chosen[std::string(list.Name(Random(list.Count())))];
-  for (const auto& [name, weight] : kFullDrawList)
-    if (list.Find(name)) EXPECT_NEAR(chosen[name] / double(draws), weight / double(list.Count()), 0.005) << name;
+  ASSERT_EQ(list.Count(), 54);  // every effect written: 4/54, 4/54, 4/54, 5/54 and 1/54 each
+  for (const auto& [name, weight] : kFullDrawList) EXPECT_NEAR(chosen[name] / double(draws), weight / 54.0, 0.005) << name;
 }
 
 TEST_F(EffectsTest, RunEffectNeverNestsButTakesOverTheWindow) {
