@@ -74,6 +74,8 @@ QImage ComposeSheet(const QString& title, const std::vector<TSheetTile>& tiles, 
   return sheet;
 }
 
-bool SaveSheet(const QImage& sheet, const QString& path) { return sheet.save(path, "PNG"); }
+// Full colour, so subtle filters stay visible; the strongest compression
+// (quality 0 for PNG) keeps the committed sheets small.
+bool SaveSheet(const QImage& sheet, const QString& path) { return sheet.save(path, "PNG", 0); }
 
 }  // namespace nocturne::workbench
