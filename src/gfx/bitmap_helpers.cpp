@@ -1,6 +1,7 @@
 #include "gfx/bitmap_helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -32,6 +33,89 @@ __attribute__((target_clones("avx2", "default"))) bool FadeRow(uint8_t* __restri
     p[i] = v < goal ? std::min(up, goal) : std::max(down, goal);
   }
   return differs != 0;
+}
+
+// The in-place 3 x 3 box blur chains every pixel to its new left neighbour, so
+// one row is a serial chain of divisions. Several passes run at once instead,
+// each two rows behind the one before: pass p works on row y while pass p - 1
+// works on row y + 2, which is exactly when every row pass p reads is in the
+// state the one-pass-at-a-time order gives it. Those rows are independent, so
+// their chains interleave, and the few rows in flight stay in the cache.
+constexpr int32_t kBoxBlurLanes = 5;
+
+struct TBoxBlurRows {
+  uint8_t* First;  // scan line 0
+  ptrdiff_t Step;
+  int32_t Width, Height;
+};
+
+// Sums of the eight pixels around each byte of a row but the left one, which
+// the chain supplies. The AVX2 build is chosen at load time where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void BoxBlurSums(uint16_t* __restrict sums,
+                                                                    const uint8_t* __restrict above,
+                                                                    const uint8_t* __restrict row,
+                                                                    const uint8_t* __restrict below, int32_t end) {
+  for (int32_t i = 3; i < end; ++i)
+    sums[i] = uint16_t(above[i - 3] + above[i] + above[i + 3] + row[i] + row[i + 3] + below[i - 3] + below[i] +
+                       below[i + 3]);
+}
+
+// (left + eight others) div 9 by table: one load instead of a multiply and a shift in the chain.
+constexpr auto kNinths = [] {
+  std::array<uint8_t, 9 * 255 + 1> table{};
+  for (size_t v = 0; v < table.size(); ++v) table[v] = uint8_t(v / 9);
+  return table;
+}();
+
+// The serial part of a row: each pixel's new channels from its new left
+// neighbour and the sums of the other eight, for Rows rows side by side.
+template <int Rows>
+void BoxBlurChains(uint8_t* const* lines, const uint16_t* sums, size_t sumsStep, int32_t end) {
+  uint8_t* line[Rows];
+  uint32_t left[Rows][3];
+  for (int32_t r = 0; r < Rows; ++r) {
+    line[r] = lines[r];
+    for (int32_t k = 0; k < 3; ++k) left[r][k] = line[r][k];
+  }
+  for (int32_t i = 3; i < end; i += 3)
+    for (int32_t r = 0; r < Rows; ++r)
+      for (int32_t k = 0; k < 3; ++k) {
+        left[r][k] = kNinths[left[r][k] + sums[size_t(r) * sumsStep + size_t(i + k)]];
+        line[r][i + k] = uint8_t(left[r][k]);
+      }
+}
+
+template <int Lanes>
+void BoxBlurPasses(const TBoxBlurRows& rows) {
+  const int32_t end = (rows.Width - 1) * 3;  // bytes up to the right border pixel
+  const size_t rowBytes = size_t(rows.Width) * 3;
+  // A lane with no row to blur (while the passes ramp up or down) works on a
+  // scratch row between two others, where its results do no harm.
+  std::vector<uint8_t> scratch(3 * rowBytes);
+  std::vector<uint16_t> others(Lanes * rowBytes);
+  const int32_t interior = rows.Height - 2;
+  for (int32_t stage = 0; stage < interior + 2 * (Lanes - 1); ++stage) {
+    uint8_t* line[Lanes];
+    for (int32_t lane = 0; lane < Lanes; ++lane) {
+      const int32_t y = 1 + stage - 2 * lane;
+      const bool real = y >= 1 && y <= interior;
+      line[lane] = real ? rows.First + y * rows.Step : scratch.data() + rowBytes;
+      const uint8_t* above = real ? line[lane] - rows.Step : scratch.data();
+      const uint8_t* row = line[lane];
+      const uint8_t* below = real ? line[lane] + rows.Step : scratch.data() + 2 * rowBytes;
+      // Everything but the new left pixel is known before the row starts, so
+      // it is summed first, many at a time.
+      BoxBlurSums(others.data() + size_t(lane) * rowBytes, above, row, below, end);
+    }
+    // Two rows' chains at a time: six fit in registers, more spill.
+    for (int32_t lane = 0; lane < Lanes; lane += 2) {
+      const uint16_t* sums = others.data() + size_t(lane) * rowBytes;
+      if (lane + 1 < Lanes)
+        BoxBlurChains<2>(line + lane, sums, rowBytes, end);
+      else
+        BoxBlurChains<1>(line + lane, sums, rowBytes, end);
+    }
+  }
 }
 
 }  // namespace
@@ -70,28 +154,24 @@ void FillBitmap(TBitmap& bitmap, TColor colour) {
 void BlurBitmap(TBitmap& bitmap, int32_t passes) {
   const int32_t width = bitmap.Width(), height = bitmap.Height();
   if (passes <= 0 || width < 3 || height < 3 || bitmap.PixelFormat() != 24) return;
-  const ptrdiff_t step = bitmap.RowStep();
-  const int32_t end = (width - 1) * 3;
-  std::vector<uint16_t> others(static_cast<size_t>(end));
-  for (int32_t pass = 0; pass < passes; ++pass) {
-    uint8_t* row = bitmap.ScanLine(1);
-    for (int32_t y = 1; y < height - 1; ++y, row += step) {
-      // In place: the row above and the pixel to the left are already the new
-      // ones. All but the left one are known before the row starts, so they
-      // are summed first, many at a time; only the left pixel chains.
-      const uint8_t* above = row - step;
-      const uint8_t* below = row + step;
-      for (int32_t i = 3; i < end; ++i)
-        others[size_t(i)] = uint16_t(above[i - 3] + above[i] + above[i + 3] + row[i] + row[i + 3] + below[i - 3] +
-                                     below[i] + below[i + 3]);
-      // The left pixel's new channels stay in registers rather than going through memory.
-      uint32_t blue = row[0], green = row[1], red = row[2];
-      for (int32_t i = 3; i < end; i += 3) {
-        blue = (blue + others[size_t(i)]) / 9;
-        green = (green + others[size_t(i + 1)]) / 9;
-        red = (red + others[size_t(i + 2)]) / 9;
-        row[i] = uint8_t(blue), row[i + 1] = uint8_t(green), row[i + 2] = uint8_t(red);
-      }
+  TBoxBlurRows rows{bitmap.ScanLine(0), bitmap.RowStep(), width, height};
+  for (int32_t done = 0; done < passes; done += kBoxBlurLanes) {
+    switch (std::min(passes - done, kBoxBlurLanes)) {
+      case 1:
+        BoxBlurPasses<1>(rows);
+        break;
+      case 2:
+        BoxBlurPasses<2>(rows);
+        break;
+      case 3:
+        BoxBlurPasses<3>(rows);
+        break;
+      case 4:
+        BoxBlurPasses<4>(rows);
+        break;
+      default:
+        BoxBlurPasses<5>(rows);
+        break;
     }
   }
 }

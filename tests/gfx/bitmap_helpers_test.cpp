@@ -93,7 +93,10 @@ TEST(BitmapHelpers, BlurBitmapMatchesThePlainInPlaceAverage) {
   struct TCase {
     int32_t Width, Height, Passes;
   };
-  for (const TCase& c : {TCase{3, 3, 1}, TCase{4, 5, 2}, TCase{17, 9, 3}, TCase{40, 6, 1}, TCase{3, 30, 2}}) {
+  // Passes run several at a time, so counts around a multiple of that (5)
+  // and pictures shorter than the passes' lag matter too.
+  for (const TCase& c : {TCase{3, 3, 1}, TCase{4, 5, 2}, TCase{17, 9, 3}, TCase{40, 6, 1}, TCase{3, 30, 2},
+                         TCase{3, 3, 7}, TCase{23, 4, 5}, TCase{19, 13, 6}, TCase{8, 31, 11}, TCase{33, 7, 104}}) {
     TBitmap fast, plain;
     test::Noise(fast.Dib(), c.Width, c.Height, uint32_t(c.Width * c.Height));
     test::Noise(plain.Dib(), c.Width, c.Height, uint32_t(c.Width * c.Height));
