@@ -55,12 +55,29 @@ inline void ByteKernelBody(uint8_t* __restrict row, const uint8_t* __restrict tl
 
 // The kernels of the blur and the three fixed uses are also built for AVX2,
 // chosen at load time on processors that have it.
+// The blur's average in byte lanes, with no widening: floor averages built from
+// the rounding-up average that processors have for bytes, and the one carry
+// that three halvings lose put back: floor((a + b + c + d) / 4) = floor((m1 + m2) / 2)
+// + 1 exactly when a + b, c + d and m1 + m2 are all odd, m1, m2 the floor averages of the pairs.
+__attribute__((target_clones("avx2", "default"))) void AverageKernel(uint8_t* __restrict row,
+                                                                      const uint8_t* __restrict tl,
+                                                                      const uint8_t* __restrict tr,
+                                                                      const uint8_t* __restrict bl,
+                                                                      const uint8_t* __restrict br, int32_t bytes) {
+  for (int32_t i = 0; i < bytes; ++i) {
+    const uint8_t oddTop = uint8_t((tl[i] ^ tr[i]) & 1), oddBottom = uint8_t((bl[i] ^ br[i]) & 1);
+    const auto m1 = uint8_t(uint8_t((tl[i] + tr[i] + 1) >> 1) - oddTop);
+    const auto m2 = uint8_t(uint8_t((bl[i] + br[i] + 1) >> 1) - oddBottom);
+    const uint8_t oddBoth = uint8_t((m1 ^ m2) & 1);
+    row[i] = uint8_t(uint8_t(uint8_t((m1 + m2 + 1) >> 1) - oddBoth) + (oddTop & oddBottom & oddBoth));
+  }
+}
+
 #define NS_SPREAD_KERNEL(name, combine)                                                                      \
   __attribute__((target_clones("avx2", "default"))) void name(                                               \
       uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_t* bl, const uint8_t* br, int32_t bytes) { \
     ByteKernelBody(row, tl, tr, bl, br, bytes, combine{});                                                   \
   }
-NS_SPREAD_KERNEL(AverageKernel, TAverage)
 NS_SPREAD_KERNEL(EdgeBlurKernel, (TFixedConvolve<2, 2, 2, 2, -3>))
 NS_SPREAD_KERNEL(EdgeBleedKernel, (TFixedConvolve<2, 2, 2, 2, -4>))
 NS_SPREAD_KERNEL(SharpenKernel, (TFixedConvolve<1, 1, 1, 1, -10>))
@@ -82,36 +99,41 @@ void ByteKernel(uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_
   }
 }
 
+// One pass of a spread filter, a row at a time, so that passes can also be
+// run side by side.
 template <typename Format, typename Combine>
-void Spread(TFastDIB& dib, int32_t r, const Format& format, const Combine& combine) {
-  const int32_t width = dib.Width(), height = dib.RowCount();
-  if (width == 0 || height == 0) return;
-  std::vector<int32_t> left(static_cast<size_t>(width)), right(static_cast<size_t>(width));
-  for (int32_t x = 0; x < width; ++x) {
-    left[size_t(x)] = std::clamp(int64_t(x) - r, int64_t(0), int64_t(width - 1));
-    right[size_t(x)] = std::clamp(int64_t(x) + r, int64_t(0), int64_t(width - 1));
+class TSpreadPass {
+ public:
+  TSpreadPass(TFastDIB& dib, int32_t r, const Format& format, const Combine& combine)
+      : Dib(dib), R(r), TheFormat(format), TheCombine(combine) {
+    const int32_t width = dib.Width();
+    Left.resize(size_t(width));
+    Right.resize(size_t(width));
+    for (int32_t x = 0; x < width; ++x) {
+      Left[size_t(x)] = std::clamp(int64_t(x) - r, int64_t(0), int64_t(width - 1));
+      Right[size_t(x)] = std::clamp(int64_t(x) + r, int64_t(0), int64_t(width - 1));
+    }
   }
-  constexpr bool byteWise = std::is_same_v<Format, TFormat24> || std::is_same_v<Format, TFormat8>;
-  constexpr int B = Format::Bytes;
-  std::vector<uint8_t> repeated;
-  for (int32_t y = 0; y < height; ++y) {
+
+  int32_t Radius() const { return R; }
+
+  void Row(int32_t y) {
+    const int32_t width = Dib.Width(), height = Dib.RowCount(), r = R;
+    constexpr bool byteWise = std::is_same_v<Format, TFormat24> || std::is_same_v<Format, TFormat8>;
+    constexpr int B = Format::Bytes;
     const int32_t top = int32_t(std::clamp(int64_t(y) - r, int64_t(0), int64_t(height - 1)));
     const int32_t bottom = int32_t(std::clamp(int64_t(y) + r, int64_t(0), int64_t(height - 1)));
-    uint8_t* row = dib.Rows()[y];
-    const uint8_t* t = dib.Rows()[top];
-    const uint8_t* b = dib.Rows()[bottom];
-    int32_t x0 = 0, x1 = 0;
+    uint8_t* row = Dib.Rows()[y];
+    const uint8_t* t = Dib.Rows()[top];
+    const uint8_t* b = Dib.Rows()[bottom];
     if (byteWise && r > 0 && top != y && bottom != y && int64_t(width) > 2 * int64_t(r)) {
-      x0 = r;
-      x1 = width - r;
-    }
-    if (x1 > x0) {
       // No sample lies in this row, so the order of the pixels does not matter. At
       // the edges the clamped samples are one repeated pixel; copies of it let the
       // edges go through the byte kernel too.
+      const int32_t x0 = r, x1 = width - r;
       const size_t edgeBytes = size_t(r) * B;
-      if (repeated.size() < 4 * edgeBytes) repeated.resize(4 * edgeBytes);
-      uint8_t* firstT = repeated.data();
+      if (Repeated.size() < 4 * edgeBytes) Repeated.resize(4 * edgeBytes);
+      uint8_t* firstT = Repeated.data();
       uint8_t* firstB = firstT + edgeBytes;
       uint8_t* lastT = firstB + edgeBytes;
       uint8_t* lastB = lastT + edgeBytes;
@@ -122,21 +144,60 @@ void Spread(TFastDIB& dib, int32_t r, const Format& format, const Combine& combi
           lastT[i * B + k] = t[(width - 1) * B + k];
           lastB[i * B + k] = b[(width - 1) * B + k];
         }
-      ByteKernel(row, firstT, t + r * B, firstB, b + r * B, r * B, combine);
+      ByteKernel(row, firstT, t + r * B, firstB, b + r * B, r * B, TheCombine);
       ByteKernel(row + x0 * B, t + (x0 - r) * B, t + (x0 + r) * B, b + (x0 - r) * B, b + (x0 + r) * B,
-                 (x1 - x0) * B, combine);
-      ByteKernel(row + x1 * B, t + (x1 - r) * B, lastT, b + (x1 - r) * B, lastB, r * B, combine);
-      continue;
+                 (x1 - x0) * B, TheCombine);
+      ByteKernel(row + x1 * B, t + (x1 - r) * B, lastT, b + (x1 - r) * B, lastB, r * B, TheCombine);
+      return;
     }
-    auto pixel = [&](int32_t x) {
-      const int32_t l = left[size_t(x)], rr = right[size_t(x)];
-      const auto tl = format.Load(t, l), tr = format.Load(t, rr), bl = format.Load(b, l), br = format.Load(b, rr);
-      auto c = format.Load(row, x);
-      for (int k = 0; k < Format::Channels; ++k) c.C[k] = combine(tl.C[k], tr.C[k], bl.C[k], br.C[k], c.C[k]);
-      format.Store(row, x, c);
-    };
-    for (int32_t x = 0; x < width; ++x) pixel(x);
+    for (int32_t x = 0; x < width; ++x) {
+      const int32_t l = Left[size_t(x)], rr = Right[size_t(x)];
+      const auto tl = TheFormat.Load(t, l), tr = TheFormat.Load(t, rr), bl = TheFormat.Load(b, l),
+                 br = TheFormat.Load(b, rr);
+      auto c = TheFormat.Load(row, x);
+      for (int k = 0; k < Format::Channels; ++k) c.C[k] = TheCombine(tl.C[k], tr.C[k], bl.C[k], br.C[k], c.C[k]);
+      TheFormat.Store(row, x, c);
+    }
   }
+
+ private:
+  TFastDIB& Dib;
+  int32_t R;
+  Format TheFormat;
+  Combine TheCombine;
+  std::vector<int32_t> Left, Right;
+  std::vector<uint8_t> Repeated;
+};
+
+template <typename Format, typename Combine>
+void Spread(TFastDIB& dib, int32_t r, const Format& format, const Combine& combine) {
+  if (dib.Width() == 0 || dib.RowCount() == 0) return;
+  TSpreadPass<Format, Combine> pass(dib, r, format, combine);
+  for (int32_t y = 0; y < dib.RowCount(); ++y) pass.Row(y);
+}
+
+// Blur passes of falling radius, run side by side over the rows so that the
+// rows they share are still in the cache. A pass of radius r reads row y + r
+// as the pass before left it and row y - r as it has made it itself, so it
+// must neither run ahead of the pass before nor change a row that pass still
+// has to read: following it r' rows behind (r' the pass before's radius), in
+// the same sweep and after it, meets both.
+template <typename Format>
+void GaussianPasses(TFastDIB& dib, int32_t amount, const Format& format) {
+  const int32_t height = dib.RowCount();
+  if (dib.Width() == 0 || height == 0) return;
+  std::vector<TSpreadPass<Format, TAverage>> passes;
+  std::vector<int64_t> lag;
+  passes.reserve(size_t(amount));
+  for (int32_t r = amount; r >= 1; --r) {
+    lag.push_back(passes.empty() ? 0 : lag.back() + passes.back().Radius());
+    passes.emplace_back(dib, r, format, TAverage{});
+  }
+  for (int64_t sweep = 0; sweep < height + lag.back(); ++sweep)
+    for (size_t p = 0; p < passes.size(); ++p) {
+      const int64_t y = sweep - lag[p];
+      if (y >= 0 && y < height) passes[p].Row(int32_t(y));
+    }
 }
 
 template <typename Combine>
@@ -152,7 +213,8 @@ void SpreadBlur(TFastDIB& dib, int32_t r) {
 }
 
 void GaussianBlur(TFastDIB& dib, int32_t amount) {
-  for (int32_t r = amount; r >= 1; --r) SpreadBlur(dib, r);
+  if (amount < 1) return;
+  formats::WithFormat(dib, [&](const auto& format) { GaussianPasses(dib, amount, format); });
 }
 
 void SpreadConvolve(TFastDIB& dib, int32_t r, int32_t topLeft, int32_t topRight, int32_t bottomLeft,

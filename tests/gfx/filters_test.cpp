@@ -171,6 +171,22 @@ TEST(SpreadFilters, MatchThePlainInPlaceComputation) {
       }
 }
 
+TEST(SpreadFilters, GaussianBlurIsTheSpreadBlursOneAfterAnother) {
+  // The passes overlap in the fast path, so amounts near and beyond the
+  // picture's size and pictures in a single row or column matter.
+  const int32_t none[5] = {};
+  for (int32_t amount : {1, 2, 7, 30})
+    for (const auto& [w, h] : {std::pair{23, 17}, std::pair{61, 40}, std::pair{4, 9}, std::pair{1, 1},
+                               std::pair{40, 1}, std::pair{1, 33}, std::pair{70, 5}}) {
+      TFastDIB fast, plain;
+      test::Noise(fast, w, h, uint32_t(amount * 7 + w * h));
+      test::Noise(plain, w, h, uint32_t(amount * 7 + w * h));
+      GaussianBlur(fast, amount);
+      for (int32_t r = amount; r >= 1; --r) ReferenceSpread(plain, r, none, true);
+      ASSERT_EQ(test::PixelBytes(fast), test::PixelBytes(plain)) << "amount " << amount << " size " << w << "x" << h;
+    }
+}
+
 TEST(SpreadFilters, BlurWiderThanThePictureSpreadsTheCorners) {
   TFastDIB dib;
   Paint(dib, {"dad", "bcb", "dad"});
