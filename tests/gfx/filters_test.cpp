@@ -338,6 +338,59 @@ TEST(GeometricFilters, WavesWithoutAmplitudeCopyWhereTheSizesOverlap) {
     }
 }
 
+void NoiseOfAnyFormat(TFastDIB& dib, int32_t width, int32_t height, uint16_t bits, uint32_t seed) {
+  dib.SetSize(width, -height, bits);
+  TRandom random(seed);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t i = 0; i < width * bits / 8; ++i) dib.Rows()[y][i] = uint8_t(random.Random(256));
+}
+
+// The waves written the plain way, pixel by pixel, as the reference for the fast ones.
+void ReferenceWave(const TFastDIB& source, TFastDIB& destination, double amplitude, double d1, double d2,
+                   bool shear) {
+  auto sine = [&](int32_t i, double divisor) {
+    const double v = std::nearbyint(std::sin(i / divisor) * amplitude);
+    return std::isfinite(v) ? int64_t(v) : int64_t(0);
+  };
+  const int32_t bytes = source.BitCount() / 8;
+  for (int32_t y = 0; y < destination.RowCount(); ++y)
+    for (int32_t x = 0; x < destination.Width(); ++x) {
+      const int64_t sx = shear ? x + sine(y, d2) : x + sine(x, d2);
+      const int64_t sy = shear ? y + sine(x, d1) : y + sine(y, d1);
+      if (sx >= 0 && sx < source.Width() && sy >= 0 && sy < source.RowCount())
+        std::memcpy(destination.Rows()[y] + x * bytes, source.Rows()[sy] + sx * bytes, size_t(bytes));
+    }
+}
+
+TEST(GeometricFilters, WavesMatchThePlainPixelByPixelComputation) {
+  struct TCase {
+    double Amplitude, D1, D2;
+    int32_t SourceWidth, SourceHeight, Width, Height;
+  };
+  // Small divisors make neighbouring columns and rows jump far apart; large
+  // amplitudes push whole rows and columns out of the source.
+  const TCase cases[] = {
+      {3, 5, 7, 37, 29, 37, 29},      {-4, 2, 3, 37, 29, 37, 29}, {12, 1, 0.7, 40, 33, 31, 45},
+      {60, 9, 4, 50, 41, 50, 41},     {25, 40, 1, 64, 64, 70, 20}, {2.6, 3, 11, 7, 90, 9, 80},
+      {7, 0.3, 2, 1, 1, 5, 6},        {1e6, 3, 5, 20, 20, 20, 20}, {5, 4, 4, 0, 0, 8, 8},
+  };
+  using TWave = void (*)(const TFastDIB&, TFastDIB&, double, double, double);
+  for (uint16_t bits : {8, 16, 24, 32})
+    for (const TCase& c : cases)
+      for (bool shear : {false, true}) {
+        TFastDIB source, fast, plain;
+        NoiseOfAnyFormat(source, c.SourceWidth, c.SourceHeight, bits, uint32_t(c.Width + bits));
+        NoiseOfAnyFormat(fast, c.Width, c.Height, bits, 99);
+        plain.CopyFrom(fast, true);
+        const TWave wave = shear ? WaveShear : WaveStretch;
+        wave(source, fast, c.Amplitude, c.D1, c.D2);
+        ReferenceWave(source, plain, c.Amplitude, c.D1, c.D2, shear);
+        ASSERT_EQ(test::PixelBytes(fast), test::PixelBytes(plain))
+            << (shear ? "shear " : "stretch ") << bits << " bits, amplitude " << c.Amplitude << ", divisors " << c.D1
+            << ", " << c.D2 << ", " << c.Width << "x" << c.Height;
+      }
+}
+
 TEST(GeometricFilters, WavesMoveRowsAndColumnsBySines) {
   TFastDIB source, target;
   Paint(source, {"abcd", "efgh", "ijkl"});
