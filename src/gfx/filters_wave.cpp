@@ -26,19 +26,40 @@ int32_t PixelBytes(const TFastDIB& a, const TFastDIB& b) {
   return a.BitCount() / 8;
 }
 
+// Everything a row loop needs is held in locals: stores through the byte
+// pointers could otherwise alias the tables and make the compiler reload them
+// for every pixel.
 template <int B>
 void Stretch(const TFastDIB& source, TFastDIB& destination, const std::vector<int32_t>& xs,
              const std::vector<int32_t>& ys) {
   const int64_t sw = source.Width(), sh = source.RowCount();
-  for (int32_t y = 0; y < destination.RowCount(); ++y) {
+  const int32_t width = destination.Width(), height = destination.RowCount();
+  const uint8_t* const* sourceRows = source.Rows();
+  uint8_t* const* destinationRows = destination.Rows();
+  // The columns that find a source pixel are the same in every row: their
+  // source offsets, in runs of neighbours.
+  std::vector<int32_t> offsets(static_cast<size_t>(width));
+  struct TRun {
+    int32_t First, End;
+  };
+  std::vector<TRun> runs;
+  for (int32_t x = 0; x < width; ++x) {
+    const int64_t sx = int64_t(x) + xs[size_t(x)];
+    if (sx < 0 || sx >= sw) continue;
+    offsets[size_t(x)] = int32_t(sx * B);
+    if (!runs.empty() && runs.back().End == x)
+      ++runs.back().End;
+    else
+      runs.push_back({x, x + 1});
+  }
+  const int32_t* offset = offsets.data();
+  for (int32_t y = 0; y < height; ++y) {
     const int64_t sy = int64_t(y) + ys[size_t(y)];
     if (sy < 0 || sy >= sh) continue;
-    const uint8_t* in = source.Rows()[sy];
-    uint8_t* out = destination.Rows()[y];
-    for (int32_t x = 0; x < destination.Width(); ++x) {
-      const int64_t sx = int64_t(x) + xs[size_t(x)];
-      if (sx >= 0 && sx < sw) std::memcpy(out + x * B, in + sx * B, B);
-    }
+    const uint8_t* in = sourceRows[sy];
+    uint8_t* out = destinationRows[y];
+    for (const TRun& run : runs)
+      for (int32_t x = run.First; x < run.End; ++x) std::memcpy(out + x * B, in + offset[x], B);
   }
 }
 
@@ -46,12 +67,28 @@ template <int B>
 void Shear(const TFastDIB& source, TFastDIB& destination, const std::vector<int32_t>& xs,
            const std::vector<int32_t>& ys) {
   const int64_t sw = source.Width(), sh = source.RowCount();
-  for (int32_t y = 0; y < destination.RowCount(); ++y) {
-    uint8_t* out = destination.Rows()[y];
-    const int64_t sx0 = ys[size_t(y)];
-    for (int32_t x = 0; x < destination.Width(); ++x) {
-      const int64_t sx = sx0 + x, sy = int64_t(y) + xs[size_t(x)];
-      if (sx >= 0 && sx < sw && sy >= 0 && sy < sh) std::memcpy(out + x * B, source.Rows()[sy] + sx * B, B);
+  const int32_t width = destination.Width(), height = destination.RowCount();
+  const uint8_t* const* sourceRows = source.Rows();
+  uint8_t* const* destinationRows = destination.Rows();
+  const int32_t* columnShift = xs.data();
+  // Neighbouring columns can read rows far apart, so a whole destination row
+  // touches a cache line in hundreds of source rows and evicts it before the
+  // next row could use the rest. Narrow strips, top to bottom, keep the
+  // source lines a strip reads in the cache while it uses them.
+  constexpr int32_t kStrip = 32;
+  for (int32_t stripStart = 0; stripStart < width; stripStart += kStrip) {
+    const int32_t stripEnd = std::min(width, stripStart + kStrip);
+    for (int32_t y = 0; y < height; ++y) {
+      // Row y moves sideways by one amount: the columns that stay inside the
+      // source are one range.
+      const int64_t shift = ys[size_t(y)];
+      const int32_t first = int32_t(std::clamp<int64_t>(-shift, stripStart, stripEnd));
+      const int32_t end = int32_t(std::clamp<int64_t>(sw - shift, first, stripEnd));
+      uint8_t* out = destinationRows[y];
+      for (int32_t x = first; x < end; ++x) {
+        const int64_t sy = int64_t(y) + columnShift[x];
+        if (sy >= 0 && sy < sh) std::memcpy(out + x * B, sourceRows[sy] + (x + shift) * B, B);
+      }
     }
   }
 }
