@@ -391,6 +391,29 @@ TEST(GeometricFilters, WavesMatchThePlainPixelByPixelComputation) {
       }
 }
 
+TEST(GeometricFilters, MosaicMatchesThePlainBlockByBlockComputation) {
+  // Every block takes the pixel at its middle (rounded down-right, held inside
+  // the picture) of the picture as it was.
+  for (uint16_t bits : {8, 16, 24, 32})
+    for (const auto& [bw, bh] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 3}, std::pair{3, 2}, std::pair{7, 7},
+                                 std::pair{80, 80}, std::pair{-4, 5}})
+      for (const auto& [w, h] : {std::pair{23, 17}, std::pair{1, 1}, std::pair{6, 1}, std::pair{1, 9}}) {
+        TFastDIB dib, before;
+        NoiseOfAnyFormat(dib, w, h, bits, uint32_t(w * bw + bits));
+        before.CopyFrom(dib, true);
+        Mosaic(dib, bw, bh);
+        const int32_t bytes = bits / 8, cw = std::abs(bw), ch = std::abs(bh);
+        for (int32_t y = 0; y < h; ++y)
+          for (int32_t x = 0; x < w; ++x) {
+            const int32_t sy = std::min(y - y % ch + ch / 2 + ch % 2, h - 1);
+            const int32_t sx = std::min(x - x % cw + cw / 2 + cw % 2, w - 1);
+            ASSERT_EQ(0, std::memcmp(dib.Rows()[y] + x * bytes, before.Rows()[sy] + sx * bytes, size_t(bytes)))
+                << bits << " bits, blocks " << bw << "x" << bh << ", size " << w << "x" << h << ", pixel " << x
+                << "," << y;
+          }
+      }
+}
+
 TEST(GeometricFilters, WavesMoveRowsAndColumnsBySines) {
   TFastDIB source, target;
   Paint(source, {"abcd", "efgh", "ijkl"});
