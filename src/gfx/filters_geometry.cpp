@@ -26,27 +26,47 @@ void ReversePixels(uint8_t* row, int32_t width) {
   }
 }
 
+template <int B>
+void MosaicOf(TFastDIB& dib, int64_t bw, int64_t bh) {
+  const int32_t width = dib.Width(), height = dib.RowCount();
+  uint8_t* const* rows = dib.Rows();
+  std::vector<uint8_t> band(size_t(width) * B);
+  uint8_t* out = band.data();
+  for (int64_t y = 0; y < height; y += bh) {
+    const uint8_t* samples = rows[std::min<int64_t>(y + bh / 2 + bh % 2, height - 1)];
+    // Every sample of the band is read before any of its rows is written.
+    if (bw == 1) {
+      // Single columns: the sample row one pixel to the left, the last pixel repeated.
+      std::memcpy(out, samples + B, size_t(width - 1) * B);
+      std::memcpy(out + size_t(width - 1) * B, samples + size_t(width - 1) * B, B);
+    } else {
+      for (int64_t x = 0; x < width; x += bw) {
+        const uint8_t* sample = samples + std::min<int64_t>(x + bw / 2 + bw % 2, width - 1) * B;
+        const int64_t end = std::min<int64_t>(x + bw, width);
+        for (int64_t i = x; i < end; ++i) std::memcpy(out + i * B, sample, B);
+      }
+    }
+    const int64_t last = std::min<int64_t>(y + bh, height);
+    for (int64_t r = y; r < last; ++r) std::memcpy(rows[r], out, band.size());
+  }
+}
+
 }  // namespace
 
 void Mosaic(TFastDIB& dib, int32_t blockWidth, int32_t blockHeight) {
   const int64_t bw = blockWidth < 0 ? -int64_t(blockWidth) : blockWidth;
   const int64_t bh = blockHeight < 0 ? -int64_t(blockHeight) : blockHeight;
-  const int32_t width = dib.Width(), height = dib.RowCount();
+  const int32_t width = dib.Width();
   if (bw == 0 || bh == 0 || dib.BitCount() < 8 || width == 0) return;
-  const int32_t bytes = dib.BitCount() / 8;
-  std::vector<uint8_t> band(size_t(width) * size_t(bytes));
-  for (int64_t y = 0; y < height; y += bh) {
-    const int32_t sampleRow = int32_t(std::min<int64_t>(y + bh / 2 + bh % 2, height - 1));
-    const uint8_t* samples = dib.Rows()[sampleRow];
-    // Every sample of the band is read before any of its rows is written.
-    for (int64_t x = 0; x < width; x += bw) {
-      const int64_t sampleColumn = std::min<int64_t>(x + bw / 2 + bw % 2, width - 1);
-      const int64_t end = std::min<int64_t>(x + bw, width);
-      for (int64_t i = x; i < end; ++i)
-        std::memcpy(&band[size_t(i * bytes)], samples + sampleColumn * bytes, size_t(bytes));
-    }
-    const int64_t last = std::min<int64_t>(y + bh, height);
-    for (int64_t r = y; r < last; ++r) std::memcpy(dib.Rows()[r], band.data(), band.size());
+  switch (dib.BitCount() / 8) {
+    case 1:
+      return MosaicOf<1>(dib, bw, bh);
+    case 2:
+      return MosaicOf<2>(dib, bw, bh);
+    case 3:
+      return MosaicOf<3>(dib, bw, bh);
+    default:
+      return MosaicOf<4>(dib, bw, bh);
   }
 }
 
