@@ -3,6 +3,7 @@
 // rows above have already changed when they are read.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -99,6 +100,14 @@ void ByteKernel(uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_
   }
 }
 
+// bytes bytes of copies of one pixel, by doubling: with a wide spread this is
+// done for every row, and pixel-by-pixel copies would cost as much as the row.
+template <int B>
+void Repeat(uint8_t* out, const uint8_t* pixel, size_t bytes) {
+  std::memcpy(out, pixel, B);
+  for (size_t done = B; done < bytes; done *= 2) std::memcpy(out + done, out, std::min(done, bytes - done));
+}
+
 // One pass of a spread filter, a row at a time, so that passes can also be
 // run side by side.
 template <typename Format, typename Combine>
@@ -137,13 +146,10 @@ class TSpreadPass {
       uint8_t* firstB = firstT + edgeBytes;
       uint8_t* lastT = firstB + edgeBytes;
       uint8_t* lastB = lastT + edgeBytes;
-      for (int32_t i = 0; i < r; ++i)
-        for (int k = 0; k < B; ++k) {
-          firstT[i * B + k] = t[k];
-          firstB[i * B + k] = b[k];
-          lastT[i * B + k] = t[(width - 1) * B + k];
-          lastB[i * B + k] = b[(width - 1) * B + k];
-        }
+      Repeat<B>(firstT, t, edgeBytes);
+      Repeat<B>(firstB, b, edgeBytes);
+      Repeat<B>(lastT, t + (width - 1) * B, edgeBytes);
+      Repeat<B>(lastB, b + (width - 1) * B, edgeBytes);
       ByteKernel(row, firstT, t + r * B, firstB, b + r * B, r * B, TheCombine);
       ByteKernel(row + x0 * B, t + (x0 - r) * B, t + (x0 + r) * B, b + (x0 - r) * B, b + (x0 + r) * B,
                  (x1 - x0) * B, TheCombine);
