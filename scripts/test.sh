@@ -23,9 +23,16 @@ ctest --test-dir "$build" --output-on-failure -j2 "$@"
 levels=(plain)
 grep -qw avx512f /proc/cpuinfo && levels+=(avx2)
 grep -qw avx2 /proc/cpuinfo || levels=()
+# Two shards at a time, one per core.
 for level in "${levels[@]}"; do
   for program in test_gfx test_art; do
     echo "== $program with NS_CPU=$level"
-    NS_CPU=$level QT_QPA_PLATFORM=offscreen "$build/tests/$program" --gtest_brief=1
+    pids=()
+    for shard in 0 1; do
+      NS_CPU=$level QT_QPA_PLATFORM=offscreen GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard \
+        "$build/tests/$program" --gtest_brief=1 &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid"; done
   done
 done
