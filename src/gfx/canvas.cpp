@@ -1,6 +1,7 @@
 #include "gfx/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "gfx/bitmap.h"
@@ -86,7 +87,26 @@ struct TEllipseShape {
   }
 };
 
-// The wedge from the radial through A counter-clockwise (as seen on screen) to the radial through B.
+// The integers of [lo, hi) where a test holds that changes at most once
+// along them (true then false, or false then true): an interval, found by
+// halving instead of testing every one.
+template <class TTest>
+std::pair<int64_t, int64_t> WhereHolds(int64_t lo, int64_t hi, TTest test) {
+  if (lo >= hi) return {lo, lo};
+  const bool first = test(lo), last = test(hi - 1);
+  if (first == last) return first ? std::pair{lo, hi} : std::pair{lo, lo};
+  int64_t before = lo, after = hi - 1;  // test(before) == first, test(after) == last
+  while (after - before > 1) {
+    const int64_t mid = before + (after - before) / 2;
+    (test(mid) == first ? before : after) = mid;
+  }
+  return first ? std::pair{lo, after} : std::pair{after, hi};
+}
+
+// The wedge from the radial through A counter-clockwise (as seen on screen)
+// to the radial through B. A pixel belongs when its centre does; each side
+// of the wedge is a half-plane, whose pixels on a row form one run, so a
+// row of the wedge is at most two runs.
 struct TSector {
   double Ax, Ay, Bx, By;
   bool Full, Narrow;
@@ -97,11 +117,43 @@ struct TSector {
     Narrow = cross > 0;
   }
 
-  bool Contains(double px, double py) const {
-    if (Full) return true;
+  struct TRuns {
+    std::array<std::pair<int64_t, int64_t>, 2> Run;
+    int Count = 0;
+    void Add(int64_t x0, int64_t x1) {
+      if (x0 < x1) Run[size_t(Count++)] = {x0, x1};
+    }
+  };
+
+  // The pixels of [x0, x1) on the row whose centres lie py below the centre,
+  // pixel x's centre lying at x + 0.5 - cx across from it. Each test is a
+  // linear expression in x, so along a row it changes at most once.
+  TRuns Row(double py, double cx, int64_t x0, int64_t x1) const {
+    TRuns runs;
+    if (Full) {
+      runs.Add(x0, x1);
+      return runs;
+    }
     py = -py;
-    if (Narrow) return Ax * py - Ay * px >= 0 && px * By - py * Bx >= 0;
-    return !(Bx * py - By * px > 0 && px * Ay - py * Ax > 0);
+    auto across = [cx](int64_t x) { return double(x) + 0.5 - cx; };
+    if (Narrow) {
+      // At or counter-clockwise of A, and at or clockwise of B.
+      const auto a = WhereHolds(x0, x1, [&](int64_t x) { return Ax * py - Ay * across(x) >= 0; });
+      const auto b = WhereHolds(x0, x1, [&](int64_t x) { return across(x) * By - py * Bx >= 0; });
+      runs.Add(std::max(a.first, b.first), std::min(a.second, b.second));
+      return runs;
+    }
+    // Wider than half a turn: everything but the narrow wedge from B to A.
+    const auto b = WhereHolds(x0, x1, [&](int64_t x) { return Bx * py - By * across(x) > 0; });
+    const auto a = WhereHolds(x0, x1, [&](int64_t x) { return across(x) * Ay - py * Ax > 0; });
+    const int64_t gap0 = std::max(a.first, b.first), gap1 = std::min(a.second, b.second);
+    if (gap0 >= gap1) {
+      runs.Add(x0, x1);
+    } else {
+      runs.Add(x0, gap0);
+      runs.Add(gap1, x1);
+    }
+    return runs;
   }
 };
 
@@ -180,31 +232,16 @@ void TCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, in
     i1 = std::clamp(i1, i0, o1);
     o0 = std::max<int64_t>(o0, 0);
     o1 = std::min<int64_t>(o1, painter.RowWidth());
-    if (sector.Full) {
+    // Each run of the wedge: the outline ring in the pen, the inside in the brush.
+    const TSector::TRuns runs = sector.Row(y + 0.5 - cy, cx, o0, o1);
+    for (int i = 0; i < runs.Count; ++i) {
+      const auto [r0, r1] = runs.Run[size_t(i)];
       if (penOn) {
-        painter.Span(y, o0, std::min(i0, o1), penColour);
-        painter.Span(y, std::max(i1, o0), o1, penColour);
+        painter.Span(y, r0, std::min(r1, i0), penColour);
+        painter.Span(y, std::max(r0, i1), r1, penColour);
       }
-      if (fill) painter.BrushSpan(Brush, y, std::max(i0, o0), std::min(i1, o1));
-      continue;
+      if (fill) painter.BrushSpan(Brush, y, std::max(r0, i0), std::min(r1, i1));
     }
-    // Runs of pixels of one kind: 0 outside the wedge, 1 outline, 2 inside.
-    int64_t runStart = o0;
-    int kind = -1;
-    auto flush = [&](int64_t end) {
-      if (kind == 1 && penOn) painter.Span(y, runStart, end, penColour);
-      if (kind == 2 && fill) painter.BrushSpan(Brush, y, runStart, end);
-    };
-    const double py = y + 0.5 - cy;
-    for (int64_t x = o0; x < o1; ++x) {
-      const int k = !sector.Contains(double(x) + 0.5 - cx, py) ? 0 : (x >= i0 && x < i1) ? 2 : 1;
-      if (k != kind) {
-        flush(x);
-        kind = k;
-        runStart = x;
-      }
-    }
-    flush(o1);
   }
   if (!sector.Full && penOn) {
     // The two radii, from the centre to where each radial meets the ellipse.
