@@ -63,14 +63,11 @@ TEST_F(ScorchRadarTest, RadarTakesOneFrameForEveryStepOfTheSweep) {
     Control.OnRepaint = [&] { shownAt.push_back(Loop.NowMs()); };
     Run("TRadarEffect", {{3, c.BeamsDraw}});
     ASSERT_EQ(Control.Frames.size(), c.Frames);
-    // The last frame is the new picture (a full mask gives it within one step of each channel).
-    for (int32_t y = 0; y < c.H; y += 7)
-      for (int32_t x = 0; x < c.W; x += 7) {
-        const uint8_t* p = Pixel(Control.Frames.back(), x, y);
-        ASSERT_NEAR(p[2], 200, 1);
-        ASSERT_NEAR(p[1], 10, 1);
-        ASSERT_NEAR(p[0], 10, 1);
-      }
+    // The last frame is the new picture exactly, though a blend through a
+    // white mask would leave its red, brighter than the old, at 199.
+    TBitmap newPicture;
+    FillSolid(newPicture, c.W, c.H, kNew);
+    EXPECT_EQ(Control.Frames.back(), PixelsOf(newPicture));
     EXPECT_GT(Loop.NowMs() - shownAt.back(), 1000);  // then a pause of a second
   }
 }
@@ -103,8 +100,9 @@ TEST_F(ScorchRadarTest, RadarBeamsSweepClockwiseFromTheirStart) {
 }
 
 
-// The beams are drawn with the canvas's pie on the mask, and the frames
-// must be exactly those pies' blend, however the drawing is divided up.
+// The beams are drawn with the canvas's pie over the whole circle on a mask
+// that is never cleared: every frame but the last is exactly the blend
+// through those pies, the last the new picture.
 TEST_F(ScorchRadarTest, RadarFramesAreTheBlendOfWholePies) {
   constexpr double kPi = std::numbers::pi;
   const int32_t w = 301, h = 211, cx = w / 2, cy = h / 2, r = Distance(cy, cx);
@@ -129,8 +127,10 @@ TEST_F(ScorchRadarTest, RadarFramesAreTheBlendOfWholePies) {
     for (const std::vector<uint8_t>& shown : Control.Frames) {
       a -= w / (beamsDraw == 0 ? 4000.0 : 2000.0);
       if (a <= 0) {
-        FillBitmap(mask, clWhite);
-      } else if (beamsDraw == 0) {
+        ASSERT_EQ(shown, PixelsOf(newPicture)) << "the last frame";
+        continue;
+      }
+      if (beamsDraw == 0) {
         pie(a, {0, cy}), pie(a - kPi / 2, {cx, 0}), pie(a - kPi, {r, cy}), pie(a - 3 * kPi / 2, {cx, r});
       } else {
         pie(a, {cx, 0});

@@ -18,28 +18,6 @@ class TRadarEffect final : public TDrawEffect {
   void Run() override;
 };
 
-// The pixels that a wedge of the circle of radius r about (cx, cy) can touch,
-// within the area: the wedge runs clockwise from the direction `from` to `to`
-// (radians clockwise from straight up), its outline included.
-TRect WedgeBounds(int32_t cx, int32_t cy, int32_t r, double from, double to, const TRect& area) {
-  constexpr double kPi = std::numbers::pi;
-  double left = cx, right = cx, top = cy, bottom = cy;
-  auto take = [&](double angle) {
-    const double x = cx + std::sin(angle) * r, y = cy - std::cos(angle) * r;
-    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
-  };
-  take(from);
-  take(to);
-  // The circle's extremes (up, right, down, left) that the wedge passes.
-  for (double axis = std::ceil(from / (kPi / 2)) * (kPi / 2); axis < to; axis += kPi / 2) take(axis);
-  // A few pixels more for the rounding of the end point and the pen.
-  constexpr int32_t kMargin = 3;
-  return Rect(std::max(area.Left, int32_t(std::floor(left)) - kMargin),
-              std::max(area.Top, int32_t(std::floor(top)) - kMargin),
-              std::min(area.Right, int32_t(std::ceil(right)) + kMargin + 1),
-              std::min(area.Bottom, int32_t(std::ceil(bottom)) + kMargin + 1));
-}
-
 void TRadarEffect::Run() {
   constexpr double kPi = std::numbers::pi;
   GrabScreen(Buffer);
@@ -61,30 +39,10 @@ void TRadarEffect::Run() {
     return TPoint{cx + int32_t(std::nearbyint(std::sin(2 * kPi - angle) * r)),
                   cy - int32_t(std::nearbyint(std::cos(2 * kPi - angle) * r))};
   };
-  // The canvas walks every pixel of the pie's whole circle, which is the
-  // whole area, for a wedge of any size; drawn on a copy of only the part of
-  // the mask that the wedge can reach, a pie costs its own size. The pixels
-  // come out the same: the pie is placed by whole pixels.
-  TBitmap part;
-  // A wedge from the radial through start, which points startAngle clockwise
-  // from straight up, swept clockwise by `swept` to the beam at angle.
-  auto wedge = [&](double angle, double startAngle, double swept, TPoint start) {
+  // A wedge from the radial through start counter-clockwise to the beam at angle.
+  auto wedge = [&](double angle, TPoint start) {
     const TPoint end = beamPoint(angle);
-    const TRect box = WedgeBounds(cx, cy, r, startAngle, startAngle + swept, ScreenRect);
-    if (box.Width() <= 0 || box.Height() <= 0) return;
-    if (box == ScreenRect) {
-      maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, end.X, end.Y, start.X, start.Y);
-      return;
-    }
-    part.SetSize(box.Width(), box.Height());
-    TCanvas& canvas = part.Canvas();
-    canvas.CopyMode = TRop::SrcCopy;
-    canvas.CopyRect(Rect(0, 0, box.Width(), box.Height()), maskCanvas, box);
-    canvas.Brush = maskCanvas.Brush;
-    canvas.Pen = maskCanvas.Pen;
-    canvas.Pie(cx - r - box.Left, cy - r - box.Top, cx + r - box.Left, cy + r - box.Top, end.X - box.Left,
-               end.Y - box.Top, start.X - box.Left, start.Y - box.Top);
-    maskCanvas.Draw(box.Left, box.Top, part);
+    maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, end.X, end.Y, start.X, start.Y);
   };
 
   const bool four = Random(3) == 0;
@@ -97,19 +55,21 @@ void TRadarEffect::Run() {
     BeginFrame();
     if (angle > 0) {
       if (four) {
-        const double swept = kPi / 2 - angle;
-        wedge(angle, 3 * kPi / 2, swept, {0, cy});
-        wedge(angle - kPi / 2, 0, swept, {cx, 0});
-        wedge(angle - kPi, kPi / 2, swept, {r, cy});
-        wedge(angle - 3 * kPi / 2, kPi, swept, {cx, r});
+        wedge(angle, {0, cy});
+        wedge(angle - kPi / 2, {cx, 0});
+        wedge(angle - kPi, {r, cy});
+        wedge(angle - 3 * kPi / 2, {cx, r});
       } else {
-        wedge(angle, 0, 2 * kPi - angle, {cx, 0});
+        wedge(angle, {cx, 0});
       }
+      MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
+      DrawPicture(ScreenRect, *frame);
     } else {
-      FillBitmap(*mask, clWhite);
+      // The mask turns all white. Blended through it, a channel where the
+      // new picture is brighter than the old ends one level short of it
+      // ((A - B) * 255 >> 8), so the sweep ends on the new picture itself.
+      DrawPicture(ScreenRect, Picture);
     }
-    MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
-    DrawPicture(ScreenRect, *frame);
     PaceFrame(1);
   }
   Pause(1000);
