@@ -27,25 +27,32 @@ bool HatchLine(int32_t hatch, int32_t x, int32_t y) {
   }
 }
 
+// Paints spans of pixels within the surface, or within a part of it.
 class TPainter {
  public:
-  explicit TPainter(TFastDIB& dib) : Dib(dib), Width(dib.Width()), Rows(dib.RowCount()) {}
+  explicit TPainter(TFastDIB& dib) : TPainter(dib, Rect(0, 0, dib.Width(), dib.RowCount())) {}
+  TPainter(TFastDIB& dib, const TRect& clip)
+      : Dib(dib),
+        Left(std::max(clip.Left, 0)),
+        Top(std::max(clip.Top, 0)),
+        Right(std::min(clip.Right, dib.Width())),
+        Bottom(std::min(clip.Bottom, dib.RowCount())) {}
 
   // Pixels [x0, x1) of picture row y, clipped here.
   void Span(int32_t y, int64_t x0, int64_t x1, uint32_t packed) {
-    if (y < 0 || y >= Rows) return;
-    x0 = std::max<int64_t>(x0, 0);
-    x1 = std::min<int64_t>(x1, Width);
+    if (y < Top || y >= Bottom) return;
+    x0 = std::max<int64_t>(x0, Left);
+    x1 = std::min<int64_t>(x1, Right);
     if (x0 < x1) pixels::FillSpan(Dib, pixels::DisplayRow(Dib, y), int32_t(x0), int32_t(x1), packed);
   }
 
   void BrushSpan(const TBrush& brush, int32_t y, int64_t x0, int64_t x1) {
-    if (brush.Style == TBrushStyle::Clear || y < 0 || y >= Rows) return;
+    if (brush.Style == TBrushStyle::Clear || y < Top || y >= Bottom) return;
     const uint32_t colour = pixels::PackedColor(Dib, brush.Color);
     if (brush.Style == TBrushStyle::Solid) return Span(y, x0, x1, colour);
     const uint32_t background = pixels::PackedColor(Dib, clWhite);
-    x0 = std::max<int64_t>(x0, 0);
-    x1 = std::min<int64_t>(x1, Width);
+    x0 = std::max<int64_t>(x0, Left);
+    x1 = std::min<int64_t>(x1, Right);
     int64_t runStart = x0;
     for (int64_t x = x0; x < x1; ++x) {
       if (x + 1 == x1 || HatchLine(brush.Hatch, int32_t(x + 1), y) != HatchLine(brush.Hatch, int32_t(x), y)) {
@@ -55,13 +62,16 @@ class TPainter {
     }
   }
 
-  int32_t RowCount() const { return Rows; }
-  int32_t RowWidth() const { return Width; }
+  // The pixels that can be painted: columns [ClipLeft, ClipRight), rows [ClipTop, ClipBottom).
+  int32_t ClipLeft() const { return Left; }
+  int32_t ClipTop() const { return Top; }
+  int32_t ClipRight() const { return Right; }
+  int32_t ClipBottom() const { return Bottom; }
   TFastDIB& Target() { return Dib; }
 
  private:
   TFastDIB& Dib;
-  int32_t Width, Rows;
+  int32_t Left, Top, Right, Bottom;
 };
 
 // The ellipse inscribed in a box, right and bottom outside; pixels whose
@@ -170,24 +180,38 @@ void PenLine(TPainter& painter, const TPen& pen, int32_t x0, int32_t y0, int32_t
   const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
   const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
   const int64_t majorSign = dMajor < 0 ? -1 : 1;
-  // Only the steps whose point can touch the surface are walked.
-  const int64_t majorSize = xMajor ? painter.RowWidth() : painter.RowCount();
+  // Only the steps whose point can touch the paintable part are walked: along
+  // the major axis exactly, along the minor one with a step to spare for rounding.
+  const int64_t lowMajor = (xMajor ? painter.ClipLeft() : painter.ClipTop()) - w;
+  const int64_t highMajor = (xMajor ? painter.ClipRight() : painter.ClipBottom()) + w;
   int64_t first = 0, last = steps - 1;
-  const int64_t lowMajor = -w, highMajor = majorSize + w;
-  if (majorSign > 0) {
-    first = std::max(first, lowMajor - major0);
-    last = std::min(last, highMajor - major0);
-  } else {
-    first = std::max(first, major0 - highMajor);
-    last = std::min(last, major0 - lowMajor);
+  auto keepSteps = [&](int64_t origin, int64_t sign, int64_t low, int64_t high) {
+    if (sign > 0) {
+      first = std::max(first, low - origin);
+      last = std::min(last, high - origin);
+    } else {
+      first = std::max(first, origin - high);
+      last = std::min(last, origin - low);
+    }
+  };
+  keepSteps(major0, majorSign, lowMajor, highMajor);
+  if (dMinor != 0) {
+    // Step i lies i * |dMinor| / steps (rounded) from minor0 along the minor axis.
+    const int64_t lowMinor = (xMajor ? painter.ClipTop() : painter.ClipLeft()) - w;
+    const int64_t highMinor = (xMajor ? painter.ClipBottom() : painter.ClipRight()) + w;
+    const double perStep = double(steps) / double(std::abs(dMinor));
+    const double near = double(dMinor > 0 ? lowMinor - minor0 : minor0 - highMinor) - 1;
+    const double far = double(dMinor > 0 ? highMinor - minor0 : minor0 - lowMinor) + 1;
+    if (far < 0) return;
+    if (near * perStep - 1 > double(first)) first = int64_t(std::min(near * perStep - 1, double(steps)));
+    if (far * perStep + 1 < double(last)) last = int64_t(far * perStep + 1);
   }
   for (int64_t i = first; i <= last; ++i) {
     const int64_t num = 2 * i * std::abs(dMinor) + steps;
     const int64_t minor = minor0 + (dMinor < 0 ? -1 : 1) * (num / (2 * steps));
     const int64_t major = major0 + majorSign * i;
     const int64_t px = xMajor ? major : minor, py = xMajor ? minor : major;
-    for (int64_t y = py - before; y < py - before + w; ++y)
-      if (y >= 0 && y < painter.RowCount()) painter.Span(int32_t(y), px - before, px - before + w, colour);
+    for (int64_t y = py - before; y < py - before + w; ++y) painter.Span(int32_t(y), px - before, px - before + w, colour);
   }
 }
 
@@ -196,7 +220,7 @@ void PenLine(TPainter& painter, const TPen& pen, int32_t x0, int32_t y0, int32_t
 void TCanvas::FillRect(const TRect& rect) {
   if (!Target) return;
   TPainter painter(*Target);
-  const int32_t top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, painter.RowCount());
+  const int32_t top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, painter.ClipBottom());
   for (int32_t y = top; y < bottom; ++y) painter.BrushSpan(Brush, y, rect.Left, rect.Right);
 }
 
@@ -207,8 +231,13 @@ void TCanvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void TCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                   int32_t y4) {
+  if (Target) Pie(x1, y1, x2, y2, x3, y3, x4, y4, Rect(0, 0, Target->Width(), Target->RowCount()));
+}
+
+void TCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                  int32_t y4, const TRect& clip) {
   if (!Target) return;
-  TPainter painter(*Target);
+  TPainter painter(*Target, clip);
   const double left = std::min(x1, x2), right = std::max(x1, x2);
   const double top = std::min(y1, y2), bottom = std::max(y1, y2);
   const bool penOn = Pen.Style != TPenStyle::Clear;
@@ -222,16 +251,16 @@ void TCanvas::Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, in
   const uint32_t penColour = penOn ? pixels::PackedColor(*Target, Pen.Color) : 0;
   const bool fill = Brush.Style != TBrushStyle::Clear;
 
-  const int32_t firstRow = int32_t(std::max(std::floor(outer.Cy - outer.B), 0.0));
-  const int32_t lastRow = int32_t(std::min(std::ceil(outer.Cy + outer.B), double(painter.RowCount())));
+  const int32_t firstRow = int32_t(std::max(std::floor(outer.Cy - outer.B), double(painter.ClipTop())));
+  const int32_t lastRow = int32_t(std::min(std::ceil(outer.Cy + outer.B), double(painter.ClipBottom())));
   for (int32_t y = firstRow; y < lastRow; ++y) {
     int64_t o0, o1, i0 = 0, i1 = 0;
     if (!outer.Row(y, o0, o1)) continue;
     if (!inner.Row(y, i0, i1)) i0 = i1 = o1;
     i0 = std::clamp(i0, o0, o1);
     i1 = std::clamp(i1, i0, o1);
-    o0 = std::max<int64_t>(o0, 0);
-    o1 = std::min<int64_t>(o1, painter.RowWidth());
+    o0 = std::max<int64_t>(o0, painter.ClipLeft());
+    o1 = std::min<int64_t>(o1, painter.ClipRight());
     // Each run of the wedge: the outline ring in the pen, the inside in the brush.
     const TSector::TRuns runs = sector.Row(y + 0.5 - cy, cx, o0, o1);
     for (int i = 0; i < runs.Count; ++i) {

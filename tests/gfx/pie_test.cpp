@@ -135,6 +135,11 @@ const std::vector<TPenCase> kPens = {
 // of nearly a whole turn, of exactly half a turn and in every quadrant occur.
 const std::vector<double> kDegrees = {0, 1, 45, 89, 90, 91, 179, 180, 181, 269, 270, 271, 315, 359};
 
+// Clips that together cover the 40 x 30 surface, some overlapping.
+const std::vector<TRect> kPieces = {Rect(-10, -10, 3, 17), Rect(3, -5, 29, 1), Rect(3, 1, 29, 17),
+                                    Rect(29, -5, 60, 17), Rect(-10, 17, 21, 18), Rect(-10, 18, 21, 40),
+                                    Rect(19, 17, 50, 50)};
+
 // Where two surfaces of the same size first differ, or "" when they do not.
 std::string FirstDifference(const TFastDIB& a, const TFastDIB& b) {
   for (int32_t y = 0; y < a.RowCount(); ++y)
@@ -168,9 +173,20 @@ TEST(Pie, DrawsTheSamePixelsAsThePixelByPixelWedge) {
             canvas.Pen = pen.Pen;
             canvas.Brush = pen.Brush;
             canvas.Pie(box.X1, box.Y1, box.X2, box.Y2, from.X, from.Y, to.X, to.Y);
-            ASSERT_EQ(FirstDifference(actual, expected), "")
-                << box.Name << ", " << pen.Name << ": from " << from.X << ", " << from.Y << " to " << to.X << ", "
-                << to.Y;
+            const std::string what = std::string(box.Name) + ", " + pen.Name + ": from " + std::to_string(from.X) +
+                                     ", " + std::to_string(from.Y) + " to " + std::to_string(to.X) + ", " +
+                                     std::to_string(to.Y);
+            ASSERT_EQ(FirstDifference(actual, expected), "") << what;
+            // The same pie drawn in pieces, over clips of uneven sizes that
+            // reach past the surface, makes up the whole.
+            TFastDIB pieces;
+            pieces.SetSize(40, -30, 24);
+            start.Draw(pieces.DC(), 0, 0);
+            pieces.DC().Pen = pen.Pen;
+            pieces.DC().Brush = pen.Brush;
+            for (const TRect& clip : kPieces)
+              pieces.DC().Pie(box.X1, box.Y1, box.X2, box.Y2, from.X, from.Y, to.X, to.Y, clip);
+            ASSERT_EQ(FirstDifference(pieces, expected), "") << what << ", in pieces";
           }
       }
     }
