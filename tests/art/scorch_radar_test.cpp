@@ -105,10 +105,12 @@ TEST_F(ScorchRadarTest, RadarBeamsSweepClockwiseFromTheirStart) {
 // through those pies, the last the new picture.
 TEST_F(ScorchRadarTest, RadarFramesAreTheBlendOfWholePies) {
   constexpr double kPi = std::numbers::pi;
-  const int32_t w = 301, h = 211, cx = w / 2, cy = h / 2, r = Distance(cy, cx);
   Effects.Patterns = true;
+  // Wide and tall, odd and even, and one where a start point is the centre.
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{301, 211}, {96, 250}, {40, 1}})
   for (int32_t beamsDraw : {0, 1}) {
-    SCOPED_TRACE(beamsDraw);
+    SCOPED_TRACE(testing::Message() << w << " x " << h << ", beams draw " << beamsDraw);
+    const int32_t cx = w / 2, cy = h / 2, r = Distance(cy, cx);
     Use(w, h);
     FillPattern(Control.Picture(), w, h, kOld);
     Run("TRadarEffect", {{3, beamsDraw}});

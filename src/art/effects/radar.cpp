@@ -4,9 +4,11 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "art/effects.h"
 #include "gfx/bitmap_helpers.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/random.h"
 
 namespace nocturne {
@@ -18,6 +20,90 @@ class TRadarEffect final : public TDrawEffect {
   void Run() override;
 };
 
+// A frame differs from the one before only where a beam has moved: the
+// wedges only grow, and each pixel of the mask ends as the same pies leave it
+// wherever no beam's edge came near. So the pies are drawn, and the frame
+// blended, only in clips round each beam's move: rows in bands, and in each
+// band the columns that the move can reach.
+constexpr int32_t kBandRows = 16;
+// The pen's radii and the rounding of their ends stray from the exact
+// radials by less than this.
+constexpr int32_t kMargin = 3;
+
+// The columns of rows [top, bottom) that a beam moving clockwise from the
+// direction `from` to `to` (from the centre c, y down) sweeps over within
+// radius r, with the margin round it; false when it does not reach them.
+bool SweptColumns(TPoint c, int32_t r, TPoint from, TPoint to, int32_t top, int32_t bottom, int32_t& left,
+                  int32_t& right) {
+  const double ux = from.X, uy = from.Y, vx = to.X, vy = to.Y;
+  // Moves of less than half a turn sweep a convex wedge; longer ones take whole rows of the circle.
+  const bool convex = ux * vy - uy * vx > 0;
+  const double reach = r + kMargin;
+  double lo = 0, hi = 0;
+  bool any = false;
+  for (int32_t y = top - kMargin; y < bottom + kMargin; ++y) {
+    const double dy = y + 0.5 - c.Y;
+    if (dy * dy > reach * reach) continue;
+    const double h = std::sqrt(reach * reach - dy * dy);
+    double x0 = -h, x1 = h;
+    if (convex) {
+      // Clockwise of from: ux * dy - uy * x >= 0; anticlockwise of to: x * vy - dy * vx >= 0.
+      if (uy > 0) x1 = std::min(x1, ux * dy / uy);
+      if (uy < 0) x0 = std::max(x0, ux * dy / uy);
+      if (uy == 0 && ux * dy < 0) continue;
+      if (vy > 0) x0 = std::max(x0, dy * vx / vy);
+      if (vy < 0) x1 = std::min(x1, dy * vx / vy);
+      if (vy == 0 && dy * vx > 0) continue;
+      if (x0 > x1) continue;
+    }
+    lo = any ? std::min(lo, x0) : x0;
+    hi = any ? std::max(hi, x1) : x1;
+    any = true;
+  }
+  if (!any) return false;
+  left = int32_t(std::floor(c.X + lo)) - kMargin;
+  right = int32_t(std::ceil(c.X + hi)) + kMargin + 1;
+  return true;
+}
+
+// The pixels that a wedge of the circle of radius r about c can touch: the
+// wedge runs clockwise from the direction `from` to `to` (radians clockwise
+// from straight up), its outline included.
+TRect WedgeBounds(TPoint c, int32_t r, double from, double to) {
+  constexpr double kPi = std::numbers::pi;
+  double left = c.X, right = c.X, top = c.Y, bottom = c.Y;
+  auto take = [&](double angle) {
+    const double x = c.X + std::sin(angle) * r, y = c.Y - std::cos(angle) * r;
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  };
+  take(from);
+  take(to);
+  // The circle's extremes (up, right, down, left) that the wedge passes.
+  for (double axis = std::ceil(from / (kPi / 2)) * (kPi / 2); axis < to; axis += kPi / 2) take(axis);
+  return Rect(int32_t(std::floor(left)) - kMargin, int32_t(std::floor(top)) - kMargin,
+              int32_t(std::ceil(right)) + kMargin + 1, int32_t(std::ceil(bottom)) + kMargin + 1);
+}
+
+bool Meet(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// MaskBlendBitmaps within one rectangle of the area.
+void MaskBlendRect(const TBitmap& a, const TBitmap& b, const TBitmap& mask, TBitmap& dest, const TRect& rect) {
+  // Locals, so that the byte stores cannot be taken to change them.
+  const int32_t first = rect.Left * 3, bytes = rect.Width() * 3, top = rect.Top, bottom = rect.Bottom;
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint8_t* pa = pixels::DisplayRow(a.Dib(), y) + first;
+    const uint8_t* pb = pixels::DisplayRow(b.Dib(), y) + first;
+    const uint8_t* pm = pixels::DisplayRow(mask.Dib(), y) + first;
+    uint8_t* out = pixels::DisplayRow(dest.Dib(), y) + first;
+    for (int32_t i = 0; i < bytes; ++i) {
+      const int32_t base = pb[i];
+      out[i] = uint8_t(base + (((int32_t(pa[i]) - base) * pm[i]) >> 8));
+    }
+  }
+}
+
 void TRadarEffect::Run() {
   constexpr double kPi = std::numbers::pi;
   GrabScreen(Buffer);
@@ -27,10 +113,13 @@ void TRadarEffect::Run() {
   // black one, which leaves a thin line of the old picture along each wedge's
   // edge until the mask turns white.
   const std::unique_ptr<TBitmap> mask = CopyBitmap(Picture);
-  const std::unique_ptr<TBitmap> frame = CopyBitmap(Picture);
+  // The blend through the all-black mask is the old picture itself.
+  const std::unique_ptr<TBitmap> frame = CopyBitmap(Buffer);
   FillBitmap(*mask, clBlack);
   TCanvas& maskCanvas = mask->Canvas();
   maskCanvas.Brush.Color = clWhite;
+  // The blend works on 24-bit pictures only; any other is blended whole, as it was.
+  const bool inClips = Picture.PixelFormat() == 24 && Buffer.PixelFormat() == 24 && mask->PixelFormat() == 24;
 
   const int32_t cx = ScreenRect.Right / 2, cy = ScreenRect.Bottom / 2;
   const int32_t r = Distance(cy, cx);
@@ -39,30 +128,68 @@ void TRadarEffect::Run() {
     return TPoint{cx + int32_t(std::nearbyint(std::sin(2 * kPi - angle) * r)),
                   cy - int32_t(std::nearbyint(std::cos(2 * kPi - angle) * r))};
   };
-  // A wedge from the radial through start counter-clockwise to the beam at angle.
-  auto wedge = [&](double angle, TPoint start) {
-    const TPoint end = beamPoint(angle);
-    maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, end.X, end.Y, start.X, start.Y);
-  };
 
   const bool four = Random(3) == 0;
   double angle = four ? kPi / 2 : 2 * kPi;
   const double step = ScreenRect.Width() / (four ? 4000.0 : 2000.0);
   // An area without width would never sweep.
   if (step <= 0) return;
+  // Each beam: the angle behind the current one, and where its wedge starts.
+  // Each beam: the angle behind the current one, where its wedge starts (a
+  // point, and radians clockwise from straight up), where it ends now, and
+  // the pixels its pie can touch.
+  struct TBeam {
+    double Behind;
+    TPoint Start;
+    double StartAngle;
+    TPoint End;
+    TRect Reach;
+  };
+  std::vector<TBeam> beams;
+  if (four) {
+    beams = {{0, {0, cy}, 3 * kPi / 2, {}, {}},
+             {kPi / 2, {cx, 0}, 0, {}, {}},
+             {kPi, {r, cy}, kPi / 2, {}, {}},
+             {3 * kPi / 2, {cx, r}, kPi, {}, {}}};
+  } else {
+    beams = {{0, {cx, 0}, 0, {}, {}}};
+  }
+  // Until a beam moves, its wedge ends where it starts.
+  for (TBeam& beam : beams) beam.End = beam.Start;
+  std::vector<TRect> clips;
   while (angle >= 0 && CanContinue()) {
     angle -= step;
     BeginFrame();
     if (angle > 0) {
-      if (four) {
-        wedge(angle, {0, cy});
-        wedge(angle - kPi / 2, {cx, 0});
-        wedge(angle - kPi, {r, cy});
-        wedge(angle - 3 * kPi / 2, {cx, r});
-      } else {
-        wedge(angle, {cx, 0});
+      clips.clear();
+      for (TBeam& beam : beams) {
+        const TPoint end = beamPoint(angle - beam.Behind);
+        const TPoint from{beam.End.X - cx, beam.End.Y - cy}, to{end.X - cx, end.Y - cy};
+        for (int32_t top = 0; top < ScreenRect.Bottom; top += kBandRows) {
+          const int32_t bottom = std::min(top + kBandRows, ScreenRect.Bottom);
+          int32_t left, right;
+          if (SweptColumns({cx, cy}, r, from, to, top, bottom, left, right))
+            clips.push_back(Rect(std::max(left, 0), top, std::min(right, ScreenRect.Right), bottom));
+        }
+        beam.End = end;
+        // A wedge whose radials coincide is the whole circle.
+        const int64_t cross = int64_t(beam.Start.X - cx) * to.Y - int64_t(beam.Start.Y - cy) * to.X;
+        beam.Reach = cross == 0 ? ScreenRect
+                                : WedgeBounds({cx, cy}, r, beam.StartAngle,
+                                              beam.StartAngle + (four ? kPi / 2 : 2 * kPi) - angle);
       }
-      MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
+      if (!inClips) clips = {ScreenRect};
+      // Every pie in every clip, in the order of the whole drawing, so that
+      // where beams meet the later pie stays on top.
+      for (const TRect& clip : clips)
+        for (const TBeam& beam : beams)
+          if (Meet(clip, beam.Reach))
+            maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, beam.End.X, beam.End.Y, beam.Start.X, beam.Start.Y, clip);
+      if (inClips) {
+        for (const TRect& clip : clips) MaskBlendRect(Picture, Buffer, *mask, *frame, clip);
+      } else {
+        MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
+      }
       DrawPicture(ScreenRect, *frame);
     } else {
       // The mask turns all white. Blended through it, a channel where the
