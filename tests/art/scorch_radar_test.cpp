@@ -143,6 +143,19 @@ TEST_F(ScorchRadarTest, RadarFramesAreTheBlendOfWholePies) {
   }
 }
 
+TEST_F(ScorchRadarTest, RadarStartsFromAFurtherPictureWhenTheAreaIsBlack) {
+  // Nothing shown yet: the old picture is the next one asked for, and the
+  // first frame shows it wherever the beam has not been.
+  Use(64, 48);
+  FillSolid(Control.Picture(), 64, 48, clBlack);
+  Run("TRadarEffect", {{3, 1}});
+  ASSERT_GT(Control.Frames.size(), 2u);
+  const uint8_t* p = Pixel(Control.Frames[0], 10, 40);  // lower left, far behind the beam
+  EXPECT_EQ(p[0], 10);
+  EXPECT_EQ(p[1], 200);
+  EXPECT_EQ(p[2], 10);
+}
+
 // ---- scorch ----
 
 // Draws of the scorch: a further picture under the ash (1) or not (0), the

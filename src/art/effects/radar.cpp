@@ -157,6 +157,7 @@ void TRadarEffect::Run() {
   // Until a beam moves, its wedge ends where it starts.
   for (TBeam& beam : beams) beam.End = beam.Start;
   std::vector<TRect> clips;
+  bool firstFrame = true;
   while (angle >= 0 && CanContinue()) {
     angle -= step;
     BeginFrame();
@@ -179,18 +180,28 @@ void TRadarEffect::Run() {
                                               beam.StartAngle + (four ? kPi / 2 : 2 * kPi) - angle);
       }
       if (!inClips) clips = {ScreenRect};
-      // Every pie in every clip, in the order of the whole drawing, so that
-      // where beams meet the later pie stays on top.
-      for (const TRect& clip : clips)
+      // The area keeps the frame before, which this one changes only in the
+      // clips; the first frame is drawn whole, as the area may not show the
+      // old picture when that was taken from elsewhere.
+      const bool drawWhole = !inClips || firstFrame;
+      TCanvas* area = !drawWhole && CanContinue() ? &Canvas() : nullptr;
+      const TRop mode = area ? area->CopyMode : TRop::SrcCopy;
+      if (area) area->CopyMode = TRop::SrcCopy;
+      // Clip by clip while its rows are at hand: every pie, in the order of
+      // the whole drawing so that where beams meet the later pie stays on
+      // top, then the blend, then onto the area.
+      for (const TRect& clip : clips) {
         for (const TBeam& beam : beams)
           if (Meet(clip, beam.Reach))
             maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, beam.End.X, beam.End.Y, beam.Start.X, beam.Start.Y, clip);
-      if (inClips) {
-        for (const TRect& clip : clips) MaskBlendRect(Picture, Buffer, *mask, *frame, clip);
-      } else {
-        MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
+        if (!inClips) continue;
+        MaskBlendRect(Picture, Buffer, *mask, *frame, clip);
+        if (area) area->CopyRect(clip, frame->Canvas(), clip);
       }
-      DrawPicture(ScreenRect, *frame);
+      if (area) area->CopyMode = mode;
+      if (!inClips) MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
+      if (drawWhole) DrawPicture(ScreenRect, *frame);
+      firstFrame = false;
     } else {
       // The mask turns all white. Blended through it, a channel where the
       // new picture is brighter than the old ends one level short of it
