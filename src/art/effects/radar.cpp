@@ -88,19 +88,19 @@ bool Meet(const TRect& a, const TRect& b) {
   return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
-// MaskBlendBitmaps within one rectangle of the area.
-void MaskBlendRect(const TBitmap& a, const TBitmap& b, const TBitmap& mask, TBitmap& dest, const TRect& rect) {
+// MaskBlendBitmaps within one rectangle of the area, for a mask whose bytes
+// are all 0 or 255 (black and white pies on black): such a byte picks the old
+// picture's byte or the one that the blend through white gives, so with that
+// blend made beforehand (`white`) a bitwise choice gives the same bytes.
+void MaskBlendRect(const TBitmap& white, const TBitmap& b, const TBitmap& mask, TBitmap& dest, const TRect& rect) {
   // Locals, so that the byte stores cannot be taken to change them.
   const int32_t first = rect.Left * 3, bytes = rect.Width() * 3, top = rect.Top, bottom = rect.Bottom;
   for (int32_t y = top; y < bottom; ++y) {
-    const uint8_t* pa = pixels::DisplayRow(a.Dib(), y) + first;
+    const uint8_t* pw = pixels::DisplayRow(white.Dib(), y) + first;
     const uint8_t* pb = pixels::DisplayRow(b.Dib(), y) + first;
     const uint8_t* pm = pixels::DisplayRow(mask.Dib(), y) + first;
     uint8_t* out = pixels::DisplayRow(dest.Dib(), y) + first;
-    for (int32_t i = 0; i < bytes; ++i) {
-      const int32_t base = pb[i];
-      out[i] = uint8_t(base + (((int32_t(pa[i]) - base) * pm[i]) >> 8));
-    }
+    for (int32_t i = 0; i < bytes; ++i) out[i] = uint8_t((pw[i] & pm[i]) | (pb[i] & ~pm[i]));
   }
 }
 
@@ -115,6 +115,10 @@ void TRadarEffect::Run() {
   const std::unique_ptr<TBitmap> mask = CopyBitmap(Picture);
   // The blend through the all-black mask is the old picture itself.
   const std::unique_ptr<TBitmap> frame = CopyBitmap(Buffer);
+  // The blend through a white mask, for the clips (see MaskBlendRect).
+  FillBitmap(*mask, clWhite);
+  const std::unique_ptr<TBitmap> white = CopyBitmap(Picture);
+  MaskBlendBitmaps(Picture, Buffer, *mask, *white);
   FillBitmap(*mask, clBlack);
   TCanvas& maskCanvas = mask->Canvas();
   maskCanvas.Brush.Color = clWhite;
@@ -195,7 +199,7 @@ void TRadarEffect::Run() {
           if (Meet(clip, beam.Reach))
             maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, beam.End.X, beam.End.Y, beam.Start.X, beam.Start.Y, clip);
         if (!inClips) continue;
-        MaskBlendRect(Picture, Buffer, *mask, *frame, clip);
+        MaskBlendRect(*white, Buffer, *mask, *frame, clip);
         if (area) area->CopyRect(clip, frame->Canvas(), clip);
       }
       if (area) area->CopyMode = mode;
