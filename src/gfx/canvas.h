@@ -44,6 +44,10 @@ class TCanvas {
   void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);  // outline Pen, inside Brush
   void Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
            int32_t y4);                                // wedge, counter-clockwise from (x3,y3) to (x4,y4)
+  // The same wedge, painting only its pixels inside clip: drawn piece by piece
+  // over clips that cover a surface, the pieces make up the whole pie.
+  void Pie(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4,
+           const TRect& clip);
   void MoveTo(int32_t x, int32_t y) { PenPos = {x, y}; }
   void LineTo(int32_t x, int32_t y);
 

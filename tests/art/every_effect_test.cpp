@@ -214,6 +214,7 @@ const std::vector<TEndsOnNew> kEndOnTheNewPicture = {
     {"TSpiralEffect", {}},
     {"TRotateEffect", {}},
     {"TFishEyeEffect", {}},
+    {"TRadarEffect", {}},  // one beam or four
 
     // The moving, melting, zooming, puzzle, snake and scatter effects.
     {"TFlipZoomEffect", {}},

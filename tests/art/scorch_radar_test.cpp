@@ -63,14 +63,11 @@ TEST_F(ScorchRadarTest, RadarTakesOneFrameForEveryStepOfTheSweep) {
     Control.OnRepaint = [&] { shownAt.push_back(Loop.NowMs()); };
     Run("TRadarEffect", {{3, c.BeamsDraw}});
     ASSERT_EQ(Control.Frames.size(), c.Frames);
-    // The last frame is the new picture (a full mask gives it within one step of each channel).
-    for (int32_t y = 0; y < c.H; y += 7)
-      for (int32_t x = 0; x < c.W; x += 7) {
-        const uint8_t* p = Pixel(Control.Frames.back(), x, y);
-        ASSERT_NEAR(p[2], 200, 1);
-        ASSERT_NEAR(p[1], 10, 1);
-        ASSERT_NEAR(p[0], 10, 1);
-      }
+    // The last frame is the new picture exactly, though a blend through a
+    // white mask would leave its red, brighter than the old, at 199.
+    TBitmap newPicture;
+    FillSolid(newPicture, c.W, c.H, kNew);
+    EXPECT_EQ(Control.Frames.back(), PixelsOf(newPicture));
     EXPECT_GT(Loop.NowMs() - shownAt.back(), 1000);  // then a pause of a second
   }
 }
@@ -103,14 +100,17 @@ TEST_F(ScorchRadarTest, RadarBeamsSweepClockwiseFromTheirStart) {
 }
 
 
-// The beams are drawn with the canvas's pie on the mask, and the frames
-// must be exactly those pies' blend, however the drawing is divided up.
+// The beams are drawn with the canvas's pie over the whole circle on a mask
+// that is never cleared: every frame but the last is exactly the blend
+// through those pies, the last the new picture.
 TEST_F(ScorchRadarTest, RadarFramesAreTheBlendOfWholePies) {
   constexpr double kPi = std::numbers::pi;
-  const int32_t w = 301, h = 211, cx = w / 2, cy = h / 2, r = Distance(cy, cx);
   Effects.Patterns = true;
+  // Wide and tall, odd and even, and one where a start point is the centre.
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{301, 211}, {96, 250}, {40, 1}})
   for (int32_t beamsDraw : {0, 1}) {
-    SCOPED_TRACE(beamsDraw);
+    SCOPED_TRACE(testing::Message() << w << " x " << h << ", beams draw " << beamsDraw);
+    const int32_t cx = w / 2, cy = h / 2, r = Distance(cy, cx);
     Use(w, h);
     FillPattern(Control.Picture(), w, h, kOld);
     Run("TRadarEffect", {{3, beamsDraw}});
@@ -129,8 +129,10 @@ TEST_F(ScorchRadarTest, RadarFramesAreTheBlendOfWholePies) {
     for (const std::vector<uint8_t>& shown : Control.Frames) {
       a -= w / (beamsDraw == 0 ? 4000.0 : 2000.0);
       if (a <= 0) {
-        FillBitmap(mask, clWhite);
-      } else if (beamsDraw == 0) {
+        ASSERT_EQ(shown, PixelsOf(newPicture)) << "the last frame";
+        continue;
+      }
+      if (beamsDraw == 0) {
         pie(a, {0, cy}), pie(a - kPi / 2, {cx, 0}), pie(a - kPi, {r, cy}), pie(a - 3 * kPi / 2, {cx, r});
       } else {
         pie(a, {cx, 0});
@@ -139,6 +141,19 @@ TEST_F(ScorchRadarTest, RadarFramesAreTheBlendOfWholePies) {
       ASSERT_EQ(shown, PixelsOf(frame)) << "at angle " << a;
     }
   }
+}
+
+TEST_F(ScorchRadarTest, RadarStartsFromAFurtherPictureWhenTheAreaIsBlack) {
+  // Nothing shown yet: the old picture is the next one asked for, and the
+  // first frame shows it wherever the beam has not been.
+  Use(64, 48);
+  FillSolid(Control.Picture(), 64, 48, clBlack);
+  Run("TRadarEffect", {{3, 1}});
+  ASSERT_GT(Control.Frames.size(), 2u);
+  const uint8_t* p = Pixel(Control.Frames[0], 10, 40);  // lower left, far behind the beam
+  EXPECT_EQ(p[0], 10);
+  EXPECT_EQ(p[1], 200);
+  EXPECT_EQ(p[2], 10);
 }
 
 // ---- scorch ----

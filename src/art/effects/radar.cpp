@@ -4,9 +4,11 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "art/effects.h"
 #include "gfx/bitmap_helpers.h"
+#include "gfx/pixel_rows.h"
 #include "gfx/random.h"
 
 namespace nocturne {
@@ -18,26 +20,88 @@ class TRadarEffect final : public TDrawEffect {
   void Run() override;
 };
 
-// The pixels that a wedge of the circle of radius r about (cx, cy) can touch,
-// within the area: the wedge runs clockwise from the direction `from` to `to`
-// (radians clockwise from straight up), its outline included.
-TRect WedgeBounds(int32_t cx, int32_t cy, int32_t r, double from, double to, const TRect& area) {
+// A frame differs from the one before only where a beam has moved: the
+// wedges only grow, and each pixel of the mask ends as the same pies leave it
+// wherever no beam's edge came near. So the pies are drawn, and the frame
+// blended, only in clips round each beam's move: rows in bands, and in each
+// band the columns that the move can reach.
+constexpr int32_t kBandRows = 16;
+// The pen's radii and the rounding of their ends stray from the exact
+// radials by less than this.
+constexpr int32_t kMargin = 3;
+
+// The columns of rows [top, bottom) that a beam moving clockwise from the
+// direction `from` to `to` (from the centre c, y down) sweeps over within
+// radius r, with the margin round it; false when it does not reach them.
+bool SweptColumns(TPoint c, int32_t r, TPoint from, TPoint to, int32_t top, int32_t bottom, int32_t& left,
+                  int32_t& right) {
+  const double ux = from.X, uy = from.Y, vx = to.X, vy = to.Y;
+  // Moves of less than half a turn sweep a convex wedge; longer ones take whole rows of the circle.
+  const bool convex = ux * vy - uy * vx > 0;
+  const double reach = r + kMargin;
+  double lo = 0, hi = 0;
+  bool any = false;
+  for (int32_t y = top - kMargin; y < bottom + kMargin; ++y) {
+    const double dy = y + 0.5 - c.Y;
+    if (dy * dy > reach * reach) continue;
+    const double h = std::sqrt(reach * reach - dy * dy);
+    double x0 = -h, x1 = h;
+    if (convex) {
+      // Clockwise of from: ux * dy - uy * x >= 0; anticlockwise of to: x * vy - dy * vx >= 0.
+      if (uy > 0) x1 = std::min(x1, ux * dy / uy);
+      if (uy < 0) x0 = std::max(x0, ux * dy / uy);
+      if (uy == 0 && ux * dy < 0) continue;
+      if (vy > 0) x0 = std::max(x0, dy * vx / vy);
+      if (vy < 0) x1 = std::min(x1, dy * vx / vy);
+      if (vy == 0 && dy * vx > 0) continue;
+      if (x0 > x1) continue;
+    }
+    lo = any ? std::min(lo, x0) : x0;
+    hi = any ? std::max(hi, x1) : x1;
+    any = true;
+  }
+  if (!any) return false;
+  left = int32_t(std::floor(c.X + lo)) - kMargin;
+  right = int32_t(std::ceil(c.X + hi)) + kMargin + 1;
+  return true;
+}
+
+// The pixels that a wedge of the circle of radius r about c can touch: the
+// wedge runs clockwise from the direction `from` to `to` (radians clockwise
+// from straight up), its outline included.
+TRect WedgeBounds(TPoint c, int32_t r, double from, double to) {
   constexpr double kPi = std::numbers::pi;
-  double left = cx, right = cx, top = cy, bottom = cy;
+  double left = c.X, right = c.X, top = c.Y, bottom = c.Y;
   auto take = [&](double angle) {
-    const double x = cx + std::sin(angle) * r, y = cy - std::cos(angle) * r;
+    const double x = c.X + std::sin(angle) * r, y = c.Y - std::cos(angle) * r;
     left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
   };
   take(from);
   take(to);
   // The circle's extremes (up, right, down, left) that the wedge passes.
   for (double axis = std::ceil(from / (kPi / 2)) * (kPi / 2); axis < to; axis += kPi / 2) take(axis);
-  // A few pixels more for the rounding of the end point and the pen.
-  constexpr int32_t kMargin = 3;
-  return Rect(std::max(area.Left, int32_t(std::floor(left)) - kMargin),
-              std::max(area.Top, int32_t(std::floor(top)) - kMargin),
-              std::min(area.Right, int32_t(std::ceil(right)) + kMargin + 1),
-              std::min(area.Bottom, int32_t(std::ceil(bottom)) + kMargin + 1));
+  return Rect(int32_t(std::floor(left)) - kMargin, int32_t(std::floor(top)) - kMargin,
+              int32_t(std::ceil(right)) + kMargin + 1, int32_t(std::ceil(bottom)) + kMargin + 1);
+}
+
+bool Meet(const TRect& a, const TRect& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// MaskBlendBitmaps within one rectangle of the area, for a mask whose bytes
+// are all 0 or 255 (black and white pies on black): such a byte picks the old
+// picture's byte or the one that the blend through white gives, so with that
+// blend made beforehand (`white`) a bitwise choice gives the same bytes.
+void MaskBlendRect(const TBitmap& white, const TBitmap& b, const TBitmap& mask, TBitmap& dest, const TRect& rect) {
+  // Locals, so that the byte stores cannot be taken to change them.
+  const int32_t first = rect.Left * 3, bytes = rect.Width() * 3, top = rect.Top, bottom = rect.Bottom;
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint8_t* pw = pixels::DisplayRow(white.Dib(), y) + first;
+    const uint8_t* pb = pixels::DisplayRow(b.Dib(), y) + first;
+    const uint8_t* pm = pixels::DisplayRow(mask.Dib(), y) + first;
+    uint8_t* out = pixels::DisplayRow(dest.Dib(), y) + first;
+    for (int32_t i = 0; i < bytes; ++i) out[i] = uint8_t((pw[i] & pm[i]) | (pb[i] & ~pm[i]));
+  }
 }
 
 void TRadarEffect::Run() {
@@ -49,10 +113,17 @@ void TRadarEffect::Run() {
   // black one, which leaves a thin line of the old picture along each wedge's
   // edge until the mask turns white.
   const std::unique_ptr<TBitmap> mask = CopyBitmap(Picture);
-  const std::unique_ptr<TBitmap> frame = CopyBitmap(Picture);
+  // The blend through the all-black mask is the old picture itself.
+  const std::unique_ptr<TBitmap> frame = CopyBitmap(Buffer);
+  // The blend through a white mask, for the clips (see MaskBlendRect).
+  FillBitmap(*mask, clWhite);
+  const std::unique_ptr<TBitmap> white = CopyBitmap(Picture);
+  MaskBlendBitmaps(Picture, Buffer, *mask, *white);
   FillBitmap(*mask, clBlack);
   TCanvas& maskCanvas = mask->Canvas();
   maskCanvas.Brush.Color = clWhite;
+  // The blend works on 24-bit pictures only; any other is blended whole, as it was.
+  const bool inClips = Picture.PixelFormat() == 24 && Buffer.PixelFormat() == 24 && mask->PixelFormat() == 24;
 
   const int32_t cx = ScreenRect.Right / 2, cy = ScreenRect.Bottom / 2;
   const int32_t r = Distance(cy, cx);
@@ -61,55 +132,86 @@ void TRadarEffect::Run() {
     return TPoint{cx + int32_t(std::nearbyint(std::sin(2 * kPi - angle) * r)),
                   cy - int32_t(std::nearbyint(std::cos(2 * kPi - angle) * r))};
   };
-  // The canvas walks every pixel of the pie's whole circle, which is the
-  // whole area, for a wedge of any size; drawn on a copy of only the part of
-  // the mask that the wedge can reach, a pie costs its own size. The pixels
-  // come out the same: the pie is placed by whole pixels.
-  TBitmap part;
-  // A wedge from the radial through start, which points startAngle clockwise
-  // from straight up, swept clockwise by `swept` to the beam at angle.
-  auto wedge = [&](double angle, double startAngle, double swept, TPoint start) {
-    const TPoint end = beamPoint(angle);
-    const TRect box = WedgeBounds(cx, cy, r, startAngle, startAngle + swept, ScreenRect);
-    if (box.Width() <= 0 || box.Height() <= 0) return;
-    if (box == ScreenRect) {
-      maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, end.X, end.Y, start.X, start.Y);
-      return;
-    }
-    part.SetSize(box.Width(), box.Height());
-    TCanvas& canvas = part.Canvas();
-    canvas.CopyMode = TRop::SrcCopy;
-    canvas.CopyRect(Rect(0, 0, box.Width(), box.Height()), maskCanvas, box);
-    canvas.Brush = maskCanvas.Brush;
-    canvas.Pen = maskCanvas.Pen;
-    canvas.Pie(cx - r - box.Left, cy - r - box.Top, cx + r - box.Left, cy + r - box.Top, end.X - box.Left,
-               end.Y - box.Top, start.X - box.Left, start.Y - box.Top);
-    maskCanvas.Draw(box.Left, box.Top, part);
-  };
 
   const bool four = Random(3) == 0;
   double angle = four ? kPi / 2 : 2 * kPi;
   const double step = ScreenRect.Width() / (four ? 4000.0 : 2000.0);
   // An area without width would never sweep.
   if (step <= 0) return;
+  // Each beam: the angle behind the current one, and where its wedge starts.
+  // Each beam: the angle behind the current one, where its wedge starts (a
+  // point, and radians clockwise from straight up), where it ends now, and
+  // the pixels its pie can touch.
+  struct TBeam {
+    double Behind;
+    TPoint Start;
+    double StartAngle;
+    TPoint End;
+    TRect Reach;
+  };
+  std::vector<TBeam> beams;
+  if (four) {
+    beams = {{0, {0, cy}, 3 * kPi / 2, {}, {}},
+             {kPi / 2, {cx, 0}, 0, {}, {}},
+             {kPi, {r, cy}, kPi / 2, {}, {}},
+             {3 * kPi / 2, {cx, r}, kPi, {}, {}}};
+  } else {
+    beams = {{0, {cx, 0}, 0, {}, {}}};
+  }
+  // Until a beam moves, its wedge ends where it starts.
+  for (TBeam& beam : beams) beam.End = beam.Start;
+  std::vector<TRect> clips;
+  bool firstFrame = true;
   while (angle >= 0 && CanContinue()) {
     angle -= step;
     BeginFrame();
     if (angle > 0) {
-      if (four) {
-        const double swept = kPi / 2 - angle;
-        wedge(angle, 3 * kPi / 2, swept, {0, cy});
-        wedge(angle - kPi / 2, 0, swept, {cx, 0});
-        wedge(angle - kPi, kPi / 2, swept, {r, cy});
-        wedge(angle - 3 * kPi / 2, kPi, swept, {cx, r});
-      } else {
-        wedge(angle, 0, 2 * kPi - angle, {cx, 0});
+      clips.clear();
+      for (TBeam& beam : beams) {
+        const TPoint end = beamPoint(angle - beam.Behind);
+        const TPoint from{beam.End.X - cx, beam.End.Y - cy}, to{end.X - cx, end.Y - cy};
+        for (int32_t top = 0; top < ScreenRect.Bottom; top += kBandRows) {
+          const int32_t bottom = std::min(top + kBandRows, ScreenRect.Bottom);
+          int32_t left, right;
+          if (SweptColumns({cx, cy}, r, from, to, top, bottom, left, right))
+            clips.push_back(Rect(std::max(left, 0), top, std::min(right, ScreenRect.Right), bottom));
+        }
+        beam.End = end;
+        // A wedge whose radials coincide is the whole circle.
+        const int64_t cross = int64_t(beam.Start.X - cx) * to.Y - int64_t(beam.Start.Y - cy) * to.X;
+        beam.Reach = cross == 0 ? ScreenRect
+                                : WedgeBounds({cx, cy}, r, beam.StartAngle,
+                                              beam.StartAngle + (four ? kPi / 2 : 2 * kPi) - angle);
       }
+      if (!inClips) clips = {ScreenRect};
+      // The area keeps the frame before, which this one changes only in the
+      // clips; the first frame is drawn whole, as the area may not show the
+      // old picture when that was taken from elsewhere.
+      const bool drawWhole = !inClips || firstFrame;
+      TCanvas* area = !drawWhole && CanContinue() ? &Canvas() : nullptr;
+      const TRop mode = area ? area->CopyMode : TRop::SrcCopy;
+      if (area) area->CopyMode = TRop::SrcCopy;
+      // Clip by clip while its rows are at hand: every pie, in the order of
+      // the whole drawing so that where beams meet the later pie stays on
+      // top, then the blend, then onto the area.
+      for (const TRect& clip : clips) {
+        for (const TBeam& beam : beams)
+          if (Meet(clip, beam.Reach))
+            maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, beam.End.X, beam.End.Y, beam.Start.X, beam.Start.Y, clip);
+        if (!inClips) continue;
+        MaskBlendRect(*white, Buffer, *mask, *frame, clip);
+        if (area) area->CopyRect(clip, frame->Canvas(), clip);
+      }
+      if (area) area->CopyMode = mode;
+      if (!inClips) MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
+      if (drawWhole) DrawPicture(ScreenRect, *frame);
+      firstFrame = false;
     } else {
-      FillBitmap(*mask, clWhite);
+      // The mask turns all white. Blended through it, a channel where the
+      // new picture is brighter than the old ends one level short of it
+      // ((A - B) * 255 >> 8), so the sweep ends on the new picture itself.
+      DrawPicture(ScreenRect, Picture);
     }
-    MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
-    DrawPicture(ScreenRect, *frame);
     PaceFrame(1);
   }
   Pause(1000);
