@@ -43,23 +43,39 @@ void AppendLogLine(const std::string& fileName, const std::string& text, bool ad
   std::fclose(file);
 }
 
-std::string LogStamp(const std::tm& when, char dateSeparator, char timeSeparator) {
-  char stamp[80];
-  std::snprintf(stamp, sizeof stamp, "%02d%c%02d%c%04d %02d%c%02d%c%02d", when.tm_mday, dateSeparator,
-                when.tm_mon + 1, dateSeparator, when.tm_year + 1900, when.tm_hour, timeSeparator,
-                when.tm_min, timeSeparator, when.tm_sec);
-  return stamp;
+std::string LogStamp(const std::tm& when, const std::string& dateSeparator, const std::string& timeSeparator) {
+  char day[8], month[8], year[16], hour[8], minute[8], second[8];
+  std::snprintf(day, sizeof day, "%02d", when.tm_mday);
+  std::snprintf(month, sizeof month, "%02d", when.tm_mon + 1);
+  std::snprintf(year, sizeof year, "%04d", when.tm_year + 1900);
+  std::snprintf(hour, sizeof hour, "%02d", when.tm_hour);
+  std::snprintf(minute, sizeof minute, "%02d", when.tm_min);
+  std::snprintf(second, sizeof second, "%02d", when.tm_sec);
+  return std::string(day) + dateSeparator + month + dateSeparator + year + " " + hour + timeSeparator + minute +
+         timeSeparator + second;
 }
 
 std::string LogStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return LogStamp(local, SeparatorOfFormat(nl_langinfo(D_FMT), '/'),
-                  SeparatorOfFormat(nl_langinfo(T_FMT), ':'));
+  return LogStamp(local, SeparatorOfFormat(nl_langinfo(D_FMT), "/"), SeparatorOfFormat(nl_langinfo(T_FMT), ":"));
 }
 
-char SeparatorOfFormat(const char* format, char fallback) {
+namespace {
+
+// Bytes of the UTF-8 character that starts with lead: 1 for ASCII and for a
+// byte that starts no sequence.
+int Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string SeparatorOfFormat(const char* format, const std::string& fallback) {
   if (!format) return fallback;
   for (const char* p = format; *p; ++p) {
     if (*p == '%') {
@@ -70,7 +86,12 @@ char SeparatorOfFormat(const char* format, char fallback) {
       if (!*p) break;
       continue;
     }
-    if (*p != ' ') return *p;
+    if (*p == ' ') continue;
+    // The whole character, but only its real continuation bytes.
+    int length = 1;
+    const int wanted = Utf8Length(static_cast<unsigned char>(*p));
+    while (length < wanted && (static_cast<unsigned char>(p[length]) & 0xC0) == 0x80) ++length;
+    return std::string(p, size_t(length));
   }
   return fallback;
 }
