@@ -44,15 +44,14 @@ void AppendLogLine(const std::string& fileName, const std::string& text, bool ad
 }
 
 std::string LogStamp(const std::tm& when, const std::string& dateSeparator, const std::string& timeSeparator) {
-  char day[8], month[8], year[16], hour[8], minute[8], second[8];
-  std::snprintf(day, sizeof day, "%02d", when.tm_mday);
-  std::snprintf(month, sizeof month, "%02d", when.tm_mon + 1);
-  std::snprintf(year, sizeof year, "%04d", when.tm_year + 1900);
-  std::snprintf(hour, sizeof hour, "%02d", when.tm_hour);
-  std::snprintf(minute, sizeof minute, "%02d", when.tm_min);
-  std::snprintf(second, sizeof second, "%02d", when.tm_sec);
-  return std::string(day) + dateSeparator + month + dateSeparator + year + " " + hour + timeSeparator + minute +
-         timeSeparator + second;
+  auto digits = [](int value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", width, value);
+    return std::string(text);
+  };
+  return digits(when.tm_mday, 2) + dateSeparator + digits(when.tm_mon + 1, 2) + dateSeparator +
+         digits(when.tm_year + 1900, 4) + " " + digits(when.tm_hour, 2) + timeSeparator + digits(when.tm_min, 2) +
+         timeSeparator + digits(when.tm_sec, 2);
 }
 
 std::string LogStamp() {
