@@ -1,6 +1,7 @@
 // One picture request of the slideshow on a snapshot archive of real size
-// (47,000 members), next to what libzip and libpng alone need to open the same
-// archive and decode the same member. The archive is made in a temporary
+// (47,000 lower-case members, asked for as "<game>.PNG"), next to what libzip
+// and libpng alone need to find and decode the same member in the archive
+// already open (the ratio that matters) and with the archive opened anew. The archive is made in a temporary
 // folder when the program starts.
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -137,6 +138,34 @@ void BM_LibrariesAlone(benchmark::State& state) {
   }
 }
 
+// The fair baseline of a request: the archive is open already (as the
+// slideshow keeps it), the member is found by index, read into memory and
+// decoded. A picture request should cost little more than this.
+void BM_LibrariesArchiveOpen(benchmark::State& state) {
+  TCabinet& c = Cabinet();
+  int error = 0;
+  zip_t* z = zip_open(c.Snap.c_str(), ZIP_RDONLY, &error);
+  int n = 0;
+  for (auto _ : state) {
+    const zip_uint64_t index = zip_uint64_t((n++ * 7919) % kMembers);
+    zip_stat_t st;
+    zip_stat_index(z, index, 0, &st);
+    std::vector<uint8_t> bytes(st.size);
+    zip_file_t* f = zip_fopen_index(z, index, 0);
+    zip_fread(f, bytes.data(), bytes.size());
+    zip_fclose(f);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
+    image.format = PNG_FORMAT_BGR;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  zip_discard(z);
+}
+
 // The first opening of the archive, which reads its whole directory; later
 // requests find it still read.
 void BM_FirstOpen(benchmark::State& state) {
@@ -151,6 +180,7 @@ void BM_FirstOpen(benchmark::State& state) {
 }  // namespace nocturne
 
 BENCHMARK(nocturne::BM_LoadPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(nocturne::BM_LibrariesArchiveOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(nocturne::BM_LibrariesAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(nocturne::BM_FirstOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK_MAIN();

@@ -39,7 +39,7 @@ bool TArtReader::Open(const std::string& archivePath) {
   zip* archive = zip_open(archivePath.c_str(), ZIP_RDONLY, &error);
   if (!archive) return false;
   if (Read.size() >= KeepOpen) Read.erase(Read.begin());
-  Read.push_back({archivePath, time, size, std::unique_ptr<zip, TZipCloser>(archive)});
+  Read.push_back({archivePath, time, size, std::unique_ptr<zip, TZipCloser>(archive), {}, false});
   Archive = archive;
   return true;
 }
@@ -54,6 +54,33 @@ std::string TArtReader::Name(int index) const {
   if (!Archive || index < 0) return {};
   const char* name = zip_get_name(Archive, zip_uint64_t(index), ZIP_FL_ENC_GUESS);
   return name ? name : std::string();
+}
+
+namespace {
+
+std::string LowerCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+int64_t TArtReader::Locate(const std::string& name) {
+  const zip_int64_t exact = zip_name_locate(Archive, name.c_str(), 0);
+  if (exact >= 0) return exact;
+  TReadArchive& read = Read.back();  // Open keeps the open archive last
+  if (!read.Indexed) {
+    const int count = Count();
+    read.CaseBlindIndex.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+      const char* member = zip_get_name(Archive, zip_uint64_t(i), 0);
+      if (member) read.CaseBlindIndex.emplace(LowerCase(member), uint64_t(i));  // the first one wins
+    }
+    read.Indexed = true;
+  }
+  const auto found = read.CaseBlindIndex.find(LowerCase(name));
+  return found == read.CaseBlindIndex.end() ? -1 : int64_t(found->second);
 }
 
 namespace {
@@ -85,8 +112,7 @@ std::string TArtReader::Extract(const std::string& memberName) {
   const std::string bare = BareFileName(memberName);
   if (bare.empty()) return {};
   zip* archive = Archive;
-  zip_int64_t index = zip_name_locate(archive, memberName.c_str(), 0);
-  if (index < 0) index = zip_name_locate(archive, memberName.c_str(), ZIP_FL_NOCASE);
+  const int64_t index = Locate(memberName);
   if (index < 0) return {};
 
   zip_stat_t stat;

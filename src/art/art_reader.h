@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct zip;  // libzip's archive
@@ -55,12 +56,20 @@ class TArtReader {
     std::filesystem::file_time_type Time;
     uintmax_t Size = 0;
     std::unique_ptr<::zip, TZipCloser> Zip;  // libzip keeps the directory and a hash of the names
+    // Lower-cased name -> first member of that name. libzip's own case-blind
+    // look-up walks every name; requests ("<game>.PNG" in lower-case packs)
+    // mostly need this one. Built at the first such request.
+    std::unordered_map<std::string, uint64_t> CaseBlindIndex;
+    bool Indexed = false;
   };
+
+  // The member of the open archive named name, exact name first; -1 when none.
+  int64_t Locate(const std::string& name);
 
   std::string Folder;
   bool Overwrite;
   std::vector<TReadArchive> Read;  // most recently opened last
-  ::zip* Archive = nullptr;        // the open one, one of Read
+  ::zip* Archive = nullptr;        // the open one, one of Read (the last)
 };
 
 // The last path component of a member name ('/' and '\' both separate);

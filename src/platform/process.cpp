@@ -9,9 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <mutex>
 
 namespace nocturne {
 
@@ -51,6 +56,67 @@ class TFd {
   int Fd = -1;
 };
 
+// The process groups of the children not yet reaped, in plain slots so a
+// signal handler can walk them. A saver has one emulator and now and then a
+// probe; the slots are many more than it ever needs at once.
+constexpr int kGroupSlots = 64;
+std::atomic<pid_t> LiveGroups[kGroupSlots];
+
+void RememberGroup(pid_t group) {
+  for (auto& slot : LiveGroups) {
+    pid_t empty = 0;
+    if (slot.compare_exchange_strong(empty, group)) return;
+  }
+}
+
+void ForgetGroup(pid_t group) {
+  for (auto& slot : LiveGroups) {
+    pid_t expected = group;
+    if (slot.compare_exchange_strong(expected, 0)) return;
+  }
+}
+
+// SIGKILL to the whole group; to the child alone should it have no group of
+// its own (its setpgid failed).
+void KillGroup(pid_t leader) {
+  if (::kill(-leader, SIGKILL) != 0) ::kill(leader, SIGKILL);
+}
+
+// A saver that dies takes the process groups of its children with it. The
+// direct children would die anyway (PR_SET_PDEATHSIG); what they started
+// would not.
+constexpr int kFatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+struct sigaction PreviousFatal[std::size(kFatalSignals)];
+std::terminate_handler PreviousTerminate = nullptr;
+
+void OnFatalSignal(int sig) {
+  EndAllChildGroups();
+  // Hand the signal on to whoever handled it before (the default: end with a core).
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    if (kFatalSignals[i] == sig) ::sigaction(sig, &PreviousFatal[i], nullptr);
+  ::raise(sig);
+}
+
+void OnTerminate() {
+  EndAllChildGroups();
+  if (PreviousTerminate) PreviousTerminate();
+  std::abort();
+}
+
+void GuardChildGroupsAtExit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction action = {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_ONSTACK;
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+      ::sigaction(kFatalSignals[i], &action, &PreviousFatal[i]);
+    PreviousTerminate = std::set_terminate(OnTerminate);
+    std::atexit([] { EndAllChildGroups(); });
+  });
+}
+
 bool MakePipe(TFd& readEnd, TFd& writeEnd) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -61,12 +127,13 @@ bool MakePipe(TFd& readEnd, TFd& writeEnd) {
 
 class TChildProcess final : public IChildProcess {
  public:
-  TChildProcess(pid_t pid, TFd pidfd) : ChildPid(pid), PidFd(std::move(pidfd)) {}
+  TChildProcess(pid_t pid, TFd pidfd) : ChildPid(pid), PidFd(std::move(pidfd)) { RememberGroup(pid); }
   ~TChildProcess() override {
     if (Reaped) return;
-    ::kill(ChildPid, SIGKILL);
+    KillGroup(ChildPid);
     while (::waitpid(ChildPid, nullptr, 0) < 0 && errno == EINTR) {
     }
+    ForgetGroup(ChildPid);
   }
 
   bool WaitForExit(int64_t timeoutMs) override {
@@ -83,26 +150,39 @@ class TChildProcess final : public IChildProcess {
   }
 
   void Terminate() override {
-    // Not yet reaped, so the pid is still ours even when the child has ended.
-    if (!Reaped) ::kill(ChildPid, SIGKILL);
+    // Not yet reaped, so the pid, and with it the group's id, is still ours
+    // even when the child has ended.
+    if (!Reaped) KillGroup(ChildPid);
   }
 
   int Pid() const override { return ChildPid; }
   int ExitCode() const override { return Code; }
+  // Readable once the child has ended; -1 without a pidfd or after the reap.
+  int ExitFd() const { return PidFd.Get(); }
 
  private:
   bool TryReap() {
-    int status = 0;
-    pid_t r;
+    // Look without reaping first: while the ended leader is not reaped its
+    // group's id cannot be reused, so what it left running in the group can
+    // be killed safely before the reap.
+    siginfo_t info = {};
+    int r;
     do {
-      r = ::waitpid(ChildPid, &status, WNOHANG);
+      r = ::waitid(P_PID, id_t(ChildPid), &info, WEXITED | WNOHANG | WNOWAIT);
     } while (r < 0 && errno == EINTR);
-    if (r == ChildPid || (r < 0 && errno == ECHILD)) {
-      if (r == ChildPid && WIFEXITED(status)) Code = WEXITSTATUS(status);
-      Reaped = true;
-      PidFd.Reset();
-    }
-    return Reaped;
+    if (r == 0 && info.si_pid != ChildPid) return false;
+    if (r == 0) KillGroup(ChildPid);
+
+    int status = 0;
+    pid_t reaped;
+    do {
+      reaped = ::waitpid(ChildPid, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == ChildPid && WIFEXITED(status)) Code = WEXITSTATUS(status);
+    Reaped = true;
+    PidFd.Reset();
+    ForgetGroup(ChildPid);
+    return true;
   }
 
   pid_t ChildPid;
@@ -134,27 +214,51 @@ struct TExecPlan {
   }
 };
 
-[[noreturn]] void ChildFail(int errorFd) {
-  int e = errno;
+// What the child was doing when its start failed, told to the parent with errno.
+enum class TStartStep : int { SetUp, EnterFolder, Exec };
+
+struct TStartError {
+  TStartStep Step;
+  int Errno;
+};
+
+[[noreturn]] void ChildFail(int errorFd, TStartStep step) {
+  const TStartError e{step, errno};
   [[maybe_unused]] ssize_t n = ::write(errorFd, &e, sizeof e);
   ::_exit(127);
+}
+
+std::string StartFailureText(const TExecPlan& plan, const TStartError& e) {
+  const std::string reason = std::strerror(e.Errno);
+  switch (e.Step) {
+    case TStartStep::EnterFolder:
+      return "cannot enter folder " + plan.WorkingDir + ": " + reason;
+    case TStartStep::Exec:
+      return "cannot start " + plan.Path + ": " + reason;
+    case TStartStep::SetUp:
+      break;
+  }
+  return "cannot prepare the start of " + plan.Path + ": " + reason;
 }
 
 // Runs in the child between fork and exec.
 [[noreturn]] void ExecChild(const TExecPlan& plan, pid_t parent, int errorFd, int outputFd) {
   // Dies with the saver, also when the saver crashes. The parent may have died
   // before prctl took effect: then we have been re-parented already.
-  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ChildFail(errorFd);
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ChildFail(errorFd, TStartStep::SetUp);
   if (::getppid() != parent) ::_exit(0);
+  // A group of its own, so the child and everything it starts end together.
+  if (::setpgid(0, 0) != 0) ChildFail(errorFd, TStartStep::SetUp);
 
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD}) ::signal(sig, SIG_DFL);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+    ::signal(sig, SIG_DFL);
 
-  if (!plan.WorkingDir.empty() && ::chdir(plan.WorkingDir.c_str()) != 0) ChildFail(errorFd);
+  if (!plan.WorkingDir.empty() && ::chdir(plan.WorkingDir.c_str()) != 0) ChildFail(errorFd, TStartStep::EnterFolder);
   int devNull = ::open("/dev/null", O_RDWR);
-  if (devNull < 0) ChildFail(errorFd);
+  if (devNull < 0) ChildFail(errorFd, TStartStep::SetUp);
   ::dup2(devNull, STDIN_FILENO);
   if (outputFd >= 0) {
     ::dup2(outputFd, STDOUT_FILENO);
@@ -165,40 +269,55 @@ struct TExecPlan {
     for (int fd = 3; fd < 65536; ++fd)
       if (fd != errorFd) ::close(fd);
   ::execv(plan.Path.c_str(), plan.Argv.data());
-  ChildFail(errorFd);
+  ChildFail(errorFd, TStartStep::Exec);
 }
 
-std::unique_ptr<TChildProcess> Spawn(const TChildCommand& command, int outputFd) {
+std::unique_ptr<TChildProcess> Spawn(const TChildCommand& command, int outputFd, std::string* failure) {
+  GuardChildGroupsAtExit();
   TExecPlan plan(command);
+  auto fail = [&](const TStartError& e) -> std::unique_ptr<TChildProcess> {
+    if (failure) *failure = StartFailureText(plan, e);
+    return nullptr;
+  };
   TFd errorRead, errorWrite;
-  if (!MakePipe(errorRead, errorWrite)) return nullptr;
+  if (!MakePipe(errorRead, errorWrite)) return fail({TStartStep::SetUp, errno});
 
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid < 0) return nullptr;
+  if (pid < 0) return fail({TStartStep::SetUp, errno});
   if (pid == 0) ExecChild(plan, parent, errorWrite.Get(), outputFd);
 
   errorWrite.Reset();
+  // Also here, so the group exists before the parent can signal it.
+  ::setpgid(pid, pid);
   TFd pidfd(int(::syscall(SYS_pidfd_open, pid, 0)));
   auto child = std::make_unique<TChildProcess>(pid, std::move(pidfd));
 
   // EOF means exec succeeded; an errno means it did not.
-  int childErrno = 0;
+  TStartError childError{};
   ssize_t n;
   do {
-    n = ::read(errorRead.Get(), &childErrno, sizeof childErrno);
+    n = ::read(errorRead.Get(), &childError, sizeof childError);
   } while (n < 0 && errno == EINTR);
   if (n > 0) {
     child->WaitForExit(-1);  // it is exiting already; reap it
-    return nullptr;
+    return fail(childError);
   }
   return child;
 }
 
 }  // namespace
 
-std::unique_ptr<IChildProcess> TProcessLauncher::Start(const TChildCommand& command) {
-  return Spawn(command, -1);
+void EndAllChildGroups() noexcept {
+  for (auto& slot : LiveGroups) {
+    const pid_t group = slot.load();
+    if (group > 0) ::kill(-group, SIGKILL);
+  }
+}
+
+std::unique_ptr<IChildProcess> TProcessLauncher::Start(const TChildCommand& command,
+                                                      std::string* failure) {
+  return Spawn(command, -1, failure);
 }
 
 std::optional<std::string> TProcessLauncher::RunForOutput(const TChildCommand& command,
@@ -206,7 +325,7 @@ std::optional<std::string> TProcessLauncher::RunForOutput(const TChildCommand& c
   constexpr size_t kMaxOutput = 4 << 20;  // a usage text is a few kilobytes
   TFd outRead, outWrite;
   if (!MakePipe(outRead, outWrite)) return std::nullopt;
-  auto child = Spawn(command, outWrite.Get());
+  auto child = Spawn(command, outWrite.Get(), nullptr);
   outWrite.Reset();
   if (!child) return std::nullopt;
 
@@ -216,10 +335,14 @@ std::optional<std::string> TProcessLauncher::RunForOutput(const TChildCommand& c
   for (;;) {
     const int64_t left = deadline - MonotonicMs();
     if (left <= 0) return std::nullopt;  // the child is killed and reaped with its owner
-    pollfd p{outRead.Get(), POLLIN, 0};
-    int r = ::poll(&p, 1, int(left));
+    // The child's end counts too: what it started in the background may hold
+    // the pipe open, and reaping the child ends its group.
+    pollfd p[2] = {{outRead.Get(), POLLIN, 0}, {child->ExitFd(), POLLIN, 0}};
+    const bool watchExit = p[1].fd >= 0;
+    int r = ::poll(p, watchExit ? 2 : 1, int(watchExit ? left : std::min<int64_t>(left, 5)));
     if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) continue;
+    if (!watchExit || (p[1].revents & POLLIN)) child->WaitForExit(0);
+    if (r <= 0 || !(p[0].revents & (POLLIN | POLLHUP))) continue;
     ssize_t n = ::read(outRead.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // every writer has closed: the child is done writing

@@ -7,6 +7,8 @@
 #include <QSocketNotifier>
 #include <cerrno>
 
+#include "platform/process.h"
+
 namespace nocturne {
 
 namespace {
@@ -14,10 +16,18 @@ namespace {
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int WakeFd = -1;  // the write end, for the handler; only one instance exists
 
+// The second signal ends the process at once, and with it whatever its
+// children started.
+void OnSecondSignal(int sig) {
+  EndAllChildGroups();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
 void OnSignal(int sig) {
   const int saved = errno;
   // The first signal asks for an orderly end; should that hang, the next one ends the process.
-  ::signal(sig, SIG_DFL);
+  ::signal(sig, OnSecondSignal);
   const char byte = char(sig);
   [[maybe_unused]] ssize_t n = ::write(WakeFd, &byte, 1);
   errno = saved;

@@ -2,7 +2,7 @@
 // SIGTERM, SIGINT and SIGHUP turned into a call on the window thread, so a
 // saver ended from outside (a screensaver daemon, Ctrl+C, a closed terminal)
 // ends the way ESC does. A second signal ends the process at once; the
-// emulator still dies with it.
+// emulator's process group still dies with it.
 #include <functional>
 #include <memory>
 

@@ -40,6 +40,8 @@ void AddRomSets(const std::string& romFolder, std::vector<std::string>& catalogu
   std::vector<std::string> folders, archives;
   for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
+    // Hidden entries (.git, .svn, .hg ...) are the tools' business, never games.
+    if (name.empty() || name[0] == '.') continue;
     if (it->is_directory(ec)) {
       if (ExtensionFits(name, ".*")) folders.push_back(name);
     }

@@ -1,6 +1,7 @@
 #include "runs/game_runs.h"
 
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "app/log/run_log.h"
@@ -122,7 +123,22 @@ void TGameRuns::ShowLoadingScreen(const std::string& game) {
 
 std::unique_ptr<IChildProcess> TGameRuns::StartEmulator(const std::string& executable,
                                                         const TEmulatorCommand& command) {
-  return Ports.Launcher.Start({executable, command.Arguments, EmulatorFolder(executable)});
+  std::string failure;
+  auto process = Ports.Launcher.Start({executable, command.Arguments, EmulatorFolder(executable)}, &failure);
+  // The next tick logs the failed start as an ended emulator; the reason goes with it.
+  StartFailure.clear();
+  if (!process && !failure.empty()) {
+    StartFailure = (command.Arguments.empty() ? std::string() : command.Arguments[0] + ": ") + failure;
+    std::cerr << "nocturnesaver: " << StartFailure << '\n';
+  }
+  return process;
+}
+
+std::string TGameRuns::WithStartFailure(const std::string& message) {
+  if (StartFailure.empty()) return message;
+  std::string line = message + " (" + StartFailure + ")";
+  StartFailure.clear();
+  return line;
 }
 
 void TGameRuns::KeyTimerTimer() {
@@ -133,10 +149,10 @@ void TGameRuns::KeyTimerTimer() {
 
   if (!EmulatorProcess) {
     if (PasswordOff) {
-      Log(logtext::Restart);
+      Log(WithStartFailure(logtext::Restart));
       NextGame();
     } else {
-      Log(logtext::EndCrash);
+      Log(WithStartFailure(logtext::EndCrash));
       EndSaver();
     }
   } else if (!PlayerActive) {

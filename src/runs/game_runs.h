@@ -121,10 +121,13 @@ class TGameRuns {
   void SetKeyTimer(bool enabled);
   void Wait(int64_t ms, const std::function<bool()>& stop = {});
   void RunArtShow(const std::string& game);
+  // The crash line, with the reason of a failed start when there was one.
+  std::string WithStartFailure(const std::string& message);
   void ShowLoadingScreen(const std::string& game);
 
   TRunPorts Ports;
   TEmulatorProbe Probe;
+  std::string StartFailure;  // "game: reason" of the last start that failed
 };
 
 }  // namespace nocturne

@@ -1,14 +1,17 @@
 #include "settings/ini_string_list.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <set>
+#include <string_view>
 #include <system_error>
+#include <unordered_set>
 
+#include "platform/file_sync.h"
 #include "settings/programma.h"
 #include "settings/text_rules.h"
 
@@ -66,6 +69,9 @@ bool ReadWholeFile(const std::string& path, std::string& contents, int& error) {
     return false;
   }
   contents.clear();
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (!ec) contents.reserve(size);
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) contents.append(buffer, n);
@@ -75,14 +81,41 @@ bool ReadWholeFile(const std::string& path, std::string& contents, int& error) {
   return !failed;
 }
 
+// A write goes to "." + name + "." + 16 hex digits beside the file first.
+constexpr size_t kTempSuffixDigits = 16;
+
 std::string TempNameBeside(const fs::path& target) {
   static std::mt19937_64 random{std::random_device{}()};
-  char suffix[17];
+  char suffix[kTempSuffixDigits + 1];
   std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
   return (target.parent_path() / ("." + target.filename().string() + "." + suffix)).string();
 }
 
+bool IsTempNameOf(const std::string& candidate, const std::string& targetName) {
+  const std::string prefix = "." + targetName + ".";
+  if (candidate.size() != prefix.size() + kTempSuffixDigits || candidate.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < candidate.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(candidate[i])) && !(candidate[i] >= 'a' && candidate[i] <= 'f'))
+      return false;
+  return true;
+}
+
+// A write that was cut off (a crash, a kill) leaves its temporary file; the
+// next write clears them away. Only names of our own pattern are touched. A
+// second instance writing at this very moment loses its temporary file and
+// tries again.
+void RemoveStaleTempFiles(const fs::path& target) {
+  std::error_code ec;
+  const std::string name = target.filename().string();
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec))
+    if (IsTempNameOf(it->path().filename().string(), name)) stale.push_back(it->path());
+  for (const fs::path& path : stale) fs::remove(path, ec);
+}
+
 bool WriteReplacing(const std::string& path, const std::string& bytes, int& error) {
+  RemoveStaleTempFiles(path);
   const std::string temp = TempNameBeside(path);
   std::FILE* f = std::fopen(temp.c_str(), "wbx");
   if (!f) {
@@ -91,7 +124,9 @@ bool WriteReplacing(const std::string& path, const std::string& bytes, int& erro
   }
   errno = 0;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
+  // The data reaches the disk before the rename, so a power cut leaves the
+  // old file or the new one, never an empty one.
+  ok = SyncFileData(f) && ok;
   if (!ok) error = errno ? errno : EIO;
   if (std::fclose(f) != 0 && ok) {
     error = errno;
@@ -106,13 +141,59 @@ bool WriteReplacing(const std::string& path, const std::string& bytes, int& erro
     if (ec) {
       error = ec.value();
       ok = false;
+    } else {
+      SyncFolder(fs::path(path).parent_path());
     }
   }
   if (!ok) fs::remove(temp, ec);
   return ok;
 }
 
+// The walk of Normalise in one pass: each line, already trimmed, is kept or
+// dropped as it comes, so a file of any shape costs time in proportion to
+// its size.
+class TNormaliser {
+ public:
+  void Take(std::string_view line, std::vector<std::string>& kept) {
+    if (line.empty()) return;
+    if (IsKeyLine(line)) {
+      Name.assign(line.substr(1, line.size() - 2));
+      for (char& c : Name)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      // A key seen before drops its whole block, up to the next key line.
+      Dropping = !Seen.insert(Name).second;
+    }
+    if (!Dropping) kept.emplace_back(line);
+  }
+
+ private:
+  std::unordered_set<std::string> Seen;
+  std::string Name;
+  bool Dropping = false;
+};
+
+std::string_view TrimmedView(std::string_view text) {
+  size_t first = 0, last = text.size();
+  while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
+  while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
+  return text.substr(first, last - first);
+}
+
 }  // namespace
+
+std::vector<std::string> NormalisedIniLines(std::string_view contents) {
+  std::vector<std::string> lines;
+  TNormaliser normaliser;
+  size_t start = 0;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    // CR, LF and CR LF each end a line; the empty line between CR and LF is dropped anyway.
+    if (contents[i] != '\r' && contents[i] != '\n') continue;
+    normaliser.Take(TrimmedView(contents.substr(start, i - start)), lines);
+    start = i + 1;
+  }
+  normaliser.Take(TrimmedView(contents.substr(start)), lines);
+  return lines;
+}
 
 std::string JoinIniLines(const std::vector<std::string>& lines) {
   std::string bytes;
@@ -160,11 +241,10 @@ bool TIniStringList::LoadFile() {
       Owner.Clock, [&] { return ReadWholeFile(FileName, contents, error); },
       [&] { return ErrorMayClear(error); });
   if (ok) {
-    Lines = SplitLines(contents);
+    Lines = NormalisedIniLines(contents);
   } else {
     Owner.Report("Fout in " + FileName + " bij lezen: " + ErrorText(error));
   }
-  Normalise();
   return ok;
 }
 
@@ -179,31 +259,17 @@ bool TIniStringList::SaveFile() {
 }
 
 void TIniStringList::Normalise() {
-  // Trim every line before the walk, so an indented key line is still seen as
-  // the end of a duplicate block that is being deleted.
-  for (std::string& line : Lines) line = TrimBlanks(line);
-  std::set<std::string> seen;
-  size_t i = 0;
-  while (i < Lines.size()) {
-    if (Lines[i].empty()) {
-      Lines.erase(Lines.begin() + i);
-      continue;
-    }
-    if (IsKeyLine(Lines[i])) {
-      const std::string name = UpperCase(std::string_view(Lines[i]).substr(1, Lines[i].size() - 2));
-      if (!seen.insert(name).second) {
-        DeleteBlock(int(i));
-        continue;
-      }
-    }
-    ++i;
-  }
+  std::vector<std::string> kept;
+  kept.reserve(Lines.size());
+  TNormaliser normaliser;
+  for (const std::string& line : Lines) normaliser.Take(TrimmedView(line), kept);
+  Lines = std::move(kept);
 }
 
 int TIniStringList::FindKey(const std::string& key) const {
   const std::string wanted = KeyLineFor(key);
   for (size_t i = 0; i < Lines.size(); ++i)
-    if (UpperCase(Lines[i]) == wanted) return int(i);
+    if (SameTextIgnoringCase(Lines[i], wanted)) return int(i);
   return -1;
 }
 

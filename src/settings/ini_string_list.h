@@ -2,6 +2,7 @@
 // The settings file in memory while one value is read or written. Nothing is
 // cached between operations: another instance may change the file any time.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nocturne {
@@ -25,7 +26,7 @@ class TIniStringList {
   // over it, so a reader sees the old file or the new one, never a mix.
   bool SaveFile();
   // Trims every line, drops empty lines and every later block of a key that
-  // already occurred.
+  // already occurred. LoadFile does the same in one pass over the bytes.
   void Normalise();
 
   // Index of the first key line equal to "[KEY]", or -1.
@@ -42,6 +43,10 @@ class TIniStringList {
  private:
   TProgramma& Owner;
 };
+
+// File bytes split into lines and normalised as TIniStringList::Normalise
+// does, in one pass: linear in the size, whatever the content.
+std::vector<std::string> NormalisedIniLines(std::string_view contents);
 
 // The file bytes of a list of lines: CR LF between lines, none after the last.
 std::string JoinIniLines(const std::vector<std::string>& lines);

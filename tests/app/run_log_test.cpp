@@ -71,20 +71,30 @@ TEST(LogStamp, UsesTheGivenSeparatorsAndZeroPadding) {
   when.tm_hour = 21;
   when.tm_min = 4;
   when.tm_sec = 3;
-  EXPECT_EQ(LogStamp(when, '/', '.'), "05/12/2006 21.04.03");
-  EXPECT_EQ(LogStamp(when, '-', ':'), "05-12-2006 21:04:03");
+  EXPECT_EQ(LogStamp(when, "/", "."), "05/12/2006 21.04.03");
+  EXPECT_EQ(LogStamp(when, "-", ":"), "05-12-2006 21:04:03");
+  EXPECT_EQ(LogStamp(when, "\xE5\xB9\xB4", "\xE6\x99\x82"),
+            "05\xE5\xB9\xB4" "12\xE5\xB9\xB4" "2006 21\xE6\x99\x82" "04\xE6\x99\x82" "03");
 }
 
 TEST(LogStamp, SeparatorsComeFromTheLocaleFormats) {
   const struct {
     const char* format;
-    char separator;
+    const char* separator;
   } cases[] = {
-      {"%m/%d/%y", '/'}, {"%d.%m.%Y", '.'}, {"%Y-%m-%d", '-'}, {"%H:%M:%S", ':'},
-      {"%OH.%OM", '.'},  {"%-d/%m", '/'},   {"%T", '?'},       {"", '?'},
+      {"%m/%d/%y", "/"}, {"%d.%m.%Y", "."}, {"%Y-%m-%d", "-"}, {"%H:%M:%S", ":"},
+      {"%OH.%OM", "."},  {"%-d/%m", "/"},   {"%T", "?"},       {"", "?"},
+      // ja_JP and zh_CN, ko_KR (UTF-8): the whole character, not its first byte.
+      {"%Y\xE5\xB9\xB4%m\xE6\x9C\x88%d\xE6\x97\xA5", "\xE5\xB9\xB4"},
+      {"%H\xE6\x99\x82%M\xE5\x88\x86%S\xE7\xA7\x92", "\xE6\x99\x82"},
+      {"%Y\xEB\x85\x84 %m\xEC\x9B\x94 %d\xEC\x9D\xBC", "\xEB\x85\x84"},
+      {"%d\xC2\xB7%m", "\xC2\xB7"},                      // two bytes
+      {"%d\xF0\x9F\x95\x90%m", "\xF0\x9F\x95\x90"},  // four bytes
+      {"%d\xE5\xB9", "\xE5\xB9"},                        // cut short: what there is
+      {"%d\xE5/", "\xE5"},                                 // no continuation byte follows
   };
-  for (const auto& c : cases) EXPECT_EQ(SeparatorOfFormat(c.format, '?'), c.separator) << c.format;
-  EXPECT_EQ(SeparatorOfFormat(nullptr, '?'), '?');
+  for (const auto& c : cases) EXPECT_EQ(SeparatorOfFormat(c.format, "?"), c.separator) << c.format;
+  EXPECT_EQ(SeparatorOfFormat(nullptr, "?"), "?");
 
   std::setlocale(LC_TIME, "C");
   // The C locale's stamp: dd/mm/yyyy hh:mm:ss.

@@ -36,6 +36,32 @@ TEST_F(ArtReaderTest, ListsMembersAndExtractsOneWithoutRegardToCase) {
   EXPECT_EQ(reader.Extract("galaga.png"), "");
 }
 
+// Case-blind requests go through an index of the names; it must answer as a
+// walk over the names would, for each of the archives kept read.
+TEST_F(ArtReaderTest, CaseBlindRequestsFindTheFirstMemberOfThatNameInTheOpenArchive) {
+  WriteZip(Root / "snap.zip", {{"pong.png", {1}}, {"PONG.png", {2}}, {"sub/Pong.PNG", {3}}});
+  WriteZip(Root / "flyers.zip", {{"pong.png", {9}}});
+  TArtReader reader(Out.string(), true);
+  auto request = [&](const std::string& archive, const std::string& name) {
+    if (!reader.Open((Root / archive).string())) return std::string("not open");
+    const std::string written = reader.Extract(name);
+    if (written.empty()) return std::string("none");
+    std::ifstream in(written, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    fs::remove(written);
+    return bytes;
+  };
+  EXPECT_EQ(request("snap.zip", "Pong.png"), "\1");  // case-blind: the first of the two
+  EXPECT_EQ(request("snap.zip", "PONG.png"), "\2");  // exact spelling first
+  EXPECT_EQ(request("flyers.zip", "PONG.PNG"), "\11") << "another archive's index";
+  EXPECT_EQ(request("snap.zip", "SUB/PONG.PNG"), "\3");
+  EXPECT_EQ(request("snap.zip", "galaga.png"), "none");
+  // The same path holding another archive is indexed anew.
+  WriteZip(Root / "snap.zip", {{"galaga.png", {7}}, {"Other.png", {8}}});
+  EXPECT_EQ(request("snap.zip", "GALAGA.PNG"), "\7");
+  EXPECT_EQ(request("snap.zip", "PONG.PNG"), "none");
+}
+
 TEST_F(ArtReaderTest, WritesOnlyBareNamesIntoTheFolder) {
   const std::vector<std::string> hostile = {"../../x.png", "/tmp/x.png", "a/b/x.png", "..\\..\\x.png"};
   for (const std::string& name : hostile) {

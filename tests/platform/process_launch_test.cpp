@@ -11,13 +11,17 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
+
+#include "platform/child_group_fixture.h"
 
 namespace nocturne {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace test;
 
 // Children of this process that have ended but were not reaped.
 int CountZombieChildren() {
@@ -44,24 +48,77 @@ int CountOpenDescriptors() {
   return n;
 }
 
-// Gone, or a zombie waiting for a parent that is not us.
-bool ProcessEnded(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && line[close + 2] == 'Z';
+// Every way a child can end takes what it started with it.
+TEST(ProcessLauncher, NothingTheChildStartedOutlivesIt) {
+  const struct {
+    const char* route;
+    const char* then;  // what the wrapper does after starting its two processes
+    std::function<void(std::unique_ptr<IChildProcess>&)> end;
+  } cases[] = {
+      {"terminated", "hang",
+       [](auto& child) {
+         child->Terminate();
+         EXPECT_TRUE(child->WaitForExit(10000));
+       }},
+      {"dropped by its owner while running", "hang", [](auto& child) { child.reset(); }},
+      {"ended by itself, its processes still running", "exit",
+       [](auto& child) { EXPECT_TRUE(child->WaitForExit(10000)); }},
+  };
+  TProcessLauncher launcher;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    TWrapper wrapper;
+    auto child = launcher.Start(wrapper.Command(c.then));
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(wrapper.Ready());
+    c.end(child);
+    EXPECT_EQ(LeftAfterAWhile(wrapper.PidFile), std::vector<pid_t>{});
+  }
+  EXPECT_EQ(CountZombieChildren(), 0);
 }
 
-class TTempDir {
- public:
-  TTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "nocturne-process-XXXXXX").string();
-    Path = ::mkdtemp(pattern.data());
+TEST(ProcessLauncher, AProbeLeavesNothingRunning) {
+  TProcessLauncher launcher;
+  for (const char* then : {"hang", "exit"}) {
+    SCOPED_TRACE(then);
+    TWrapper wrapper;
+    // A wrapper that ends at once answers, although what it started holds its output open.
+    const auto out = launcher.RunForOutput(wrapper.Command(then), std::string(then) == "hang" ? 300 : 10000);
+    EXPECT_EQ(out.has_value(), std::string(then) == "exit");
+    EXPECT_EQ(LeftAfterAWhile(wrapper.PidFile), std::vector<pid_t>{});
   }
-  ~TTempDir() { fs::remove_all(Path); }
-  std::string Path;
-};
+}
+
+// A saver that dies, whatever kills it, takes the processes its emulator
+// started with it, not only the emulator.
+TEST(ProcessLauncher, ProcessesTheChildStartedDieWithTheParent) {
+  const struct {
+    const char* route;
+    void (*die)();
+  } cases[] = {
+      {"uncaught exception", [] { std::thread([] { throw std::runtime_error("saver bug"); }).join(); }},
+      {"abort", [] { std::abort(); }},
+      {"segmentation fault", [] { raise(SIGSEGV); }},
+      {"exit without destructors", [] { std::exit(0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    TWrapper wrapper;
+    const pid_t between = fork();
+    ASSERT_GE(between, 0);
+    if (between == 0) {
+      TProcessLauncher launcher;
+      auto* child = launcher.Start(wrapper.Command("hang")).release();  // no owner cleans up
+      if (!child || !wrapper.Ready()) _exit(3);
+      c.die();
+      _exit(4);
+    }
+    int status = 0;
+    waitpid(between, &status, 0);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << "the wrapper did not start";
+    EXPECT_EQ(LeftAfterAWhile(wrapper.PidFile), std::vector<pid_t>{});
+  }
+}
 
 TEST(ProcessLauncher, ArgumentsArePassedAsDataNeverThroughAShell) {
   TTempDir dir;
@@ -109,6 +166,25 @@ TEST(ProcessLauncher, ProgramsThatCannotStartGiveNothing) {
   EXPECT_EQ(launcher.Start({"/bin/true", {}, dir.Path + "/no such folder"}), nullptr);
   EXPECT_EQ(CountZombieChildren(), 0);
   EXPECT_EQ(CountOpenDescriptors(), fds);
+}
+
+TEST(ProcessLauncher, AFailedStartSaysWhy) {
+  TTempDir dir;
+  std::ofstream(dir.Path + "/not-executable") << "#!/bin/sh\n";
+  const struct {
+    std::string executable, folder, reason;
+  } cases[] = {
+      {dir.Path + "/missing", "", "cannot start " + dir.Path + "/missing: No such file or directory"},
+      {dir.Path + "/not-executable", "", "cannot start " + dir.Path + "/not-executable: Permission denied"},
+      {"/bin/true", dir.Path + "/gone", "cannot enter folder " + dir.Path + "/gone: No such file or directory"},
+  };
+  TProcessLauncher launcher;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.executable);
+    std::string failure;
+    EXPECT_EQ(launcher.Start({c.executable, {}, c.folder}, &failure), nullptr);
+    EXPECT_EQ(failure, c.reason);
+  }
 }
 
 TEST(ProcessLauncher, BoundedWaitsAndTermination) {

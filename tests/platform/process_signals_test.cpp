@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include "platform/child_group_fixture.h"
 #include "platform/termination.h"
 
 namespace nocturne {
@@ -55,6 +56,22 @@ TEST_F(TerminationSignals, SecondSignalEndsAtOnceAndHandlersAreRestored) {
   struct sigaction after = {};
   sigaction(SIGHUP, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(TerminationSignals, SecondSignalAlsoEndsWhatTheEmulatorStarted) {
+  test::TWrapper wrapper;
+  EXPECT_EXIT(
+      {
+        TTerminationSignals handler([] {});
+        TProcessLauncher launcher;
+        auto child = launcher.Start(wrapper.Command("hang"));
+        if (!child || !wrapper.Ready()) _exit(3);
+        raise(SIGTERM);
+        raise(SIGTERM);
+        _exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(test::LeftAfterAWhile(wrapper.PidFile), std::vector<pid_t>{});
 }
 
 }  // namespace

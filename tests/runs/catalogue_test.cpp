@@ -32,6 +32,8 @@ TEST(BuildCatalogue, ListsFoldersAndArchivesFilteredAndSortedCaseBlind) {
       {"long extensions and other files stay out", {"dir.longext"}, {"game.zipx", "readme.txt", ".zip"},
        filter::All, {}, {}},
       {"folders keep a short extension", {"sf2.v1"}, {}, filter::All, {}, {"sf2.v1"}},
+      {"hidden folders and archives are no games", {".git", ".svn", ".hg", ".x", "pong"},
+       {".hidden.zip", ".pong.zip"}, filter::All, {}, {"pong"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

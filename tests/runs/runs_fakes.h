@@ -59,8 +59,11 @@ class TFakeLauncher final : public IProcessLauncher {
  public:
   explicit TFakeLauncher(TFakeEventLoop& loop) : Loop(loop) {}
 
-  std::unique_ptr<IChildProcess> Start(const TChildCommand& command) override {
-    if (RefuseStart) return nullptr;
+  std::unique_ptr<IChildProcess> Start(const TChildCommand& command, std::string* failure = nullptr) override {
+    if (RefuseStart) {
+      if (failure) *failure = RefuseReason;
+      return nullptr;
+    }
     auto child = std::make_shared<TFakeChild>();
     child->Command = command;
     child->Pid = 100 + int(Children.size());
@@ -90,6 +93,7 @@ class TFakeLauncher final : public IProcessLauncher {
   std::optional<int64_t> ExitAfterMs;
   bool QuitsOnEscape = true;
   bool RefuseStart = false;
+  std::string RefuseReason;  // what the system said, when RefuseStart
 };
 
 struct TKeyEventRecord {

@@ -101,6 +101,23 @@ TEST(KeyTimer, ProcessThatFailedToStartCountsAsEnded) {
   EXPECT_TRUE(rig.HasLog(logtext::EndCrash));
 }
 
+// A start that failed is logged as an ended emulator, as always, with the
+// system's reason on the same line.
+TEST(KeyTimer, FailedStartLogsTheSystemsReasonWithTheCrashLine) {
+  for (const bool passwordOff : {true, false}) {
+    SCOPED_TRACE(passwordOff ? "password off" : "password on");
+    TRunsRig rig;
+    rig.Launcher.RefuseStart = true;
+    rig.Launcher.RefuseReason = "cannot start /opt/mame/mame: Permission denied";
+    rig.Make().PasswordOff = passwordOff;
+    rig.Start("pong");
+    rig.RunUntil(rig.Loop.Now + 1000);
+    const std::string line = std::string(passwordOff ? logtext::Restart : logtext::EndCrash) +
+                             " (pong: cannot start /opt/mame/mame: Permission denied)";
+    EXPECT_TRUE(rig.HasLog(line)) << ::testing::PrintToString(rig.LogLines);
+  }
+}
+
 TEST(KeyTimer, CommandLineGameEndsTheSaverAfterItsMinutes) {
   for (const char* minutes : {"2", "0"}) {
     SCOPED_TRACE(minutes);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "settings/ini_string_list.h"
@@ -153,6 +154,36 @@ TEST_F(IniStore, BinaryRubbishDoesNotCrashAndWhatItHoldsSurvivesAWrite) {
   EXPECT_EQ(Store.ReadIniValue("SoundCheck"), "J");
 }
 
+// Files of a shape no program writes but a careless edit or a broken disk
+// can leave. The walk costs time in proportion to the size: deleting one
+// line at a time made these sizes take hours (read times are in bench/).
+TEST_F(IniStore, HugeFilesOfBlankLinesOrRepeatedKeysReadAndCleanUp) {
+  const std::string valid = "[PATHEDIT]\r\n/usr/games/mame";
+  auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * size_t(times));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"only CR before the keys", repeat("\r", 2'000'000) + valid},
+      {"blank lines after the keys", valid + repeat("\r\n", 1'000'000)},
+      {"blanks and tabs on every line", valid + repeat(" \t\r\n", 500'000)},
+      {"repeated key blocks", valid + repeat("\r\n[pathedit]\r\nother", 200'000)},
+      {"repeated keys with blank lines between", repeat(valid + "\r\n\r\n\r\n", 200'000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetIniBytes(c.bytes);
+    EXPECT_EQ(Store.ReadIniValue("PathEdit"), "/usr/games/mame");
+    ASSERT_TRUE(Store.WriteIniValue("SoundCheck", "J"));
+    EXPECT_EQ(IniBytes(), valid + "\r\n[SOUNDCHECK]\r\nJ");
+  }
+}
+
 TEST_F(IniStore, SeveralMegabyteGameListIsKeptWhole) {
   std::vector<std::string> games;
   for (int i = 0; i < 300000; ++i) games.push_back("GAME" + std::to_string(i));
@@ -289,6 +320,32 @@ TEST_F(IniStore, FailedWriteLeavesNoTemporaryFileBehind) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(Root / "Program Folder")) names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"NOCTURNESAVER.INI"});
+}
+
+TEST_F(IniStore, NextWriteRemovesTheTemporaryFilesOfCutOffWritesAndNothingElse) {
+  SetIniBytes("[SOUNDCHECK]\r\nJ");
+  const fs::path folder = Root / "Program Folder";
+  const std::vector<std::string> stale = {".NOCTURNESAVER.INI.0123456789abcdef", ".NOCTURNESAVER.INI.ffffffffffffffff"};
+  const std::vector<std::string> others = {
+      ".NOCTURNESAVER.INI.0123456789ABCDEF",   // not a name this program makes
+      ".NOCTURNESAVER.INI.0123456789abcde",    // one digit short
+      ".NOCTURNESAVER.INI.0123456789abcdef0",  // one digit over
+      ".NOCTURNESAVER.INI.old",
+      "NOCTURNESAVER.INI.0123456789abcdef",
+      ".OTHER.INI.0123456789abcdef",
+      "notes.txt",
+  };
+  for (const auto& name : stale) WriteBytes(folder / name, std::string(1 << 20, 'x'));
+  for (const auto& name : others) WriteBytes(folder / name, "keep");
+  ASSERT_TRUE(Store.WriteIniValue("SoundCheck", "N"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::vector<std::string> expected = others;
+  expected.push_back("NOCTURNESAVER.INI");
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(IniBytes(), "[SOUNDCHECK]\r\nN");
 }
 
 TEST_F(IniStore, RewriteKeepsTheFilePermissions) {

@@ -43,23 +43,38 @@ void AppendLogLine(const std::string& fileName, const std::string& text, bool ad
   std::fclose(file);
 }
 
-std::string LogStamp(const std::tm& when, char dateSeparator, char timeSeparator) {
-  char stamp[80];
-  std::snprintf(stamp, sizeof stamp, "%02d%c%02d%c%04d %02d%c%02d%c%02d", when.tm_mday, dateSeparator,
-                when.tm_mon + 1, dateSeparator, when.tm_year + 1900, when.tm_hour, timeSeparator,
-                when.tm_min, timeSeparator, when.tm_sec);
-  return stamp;
+std::string LogStamp(const std::tm& when, const std::string& dateSeparator, const std::string& timeSeparator) {
+  auto digits = [](int value, int width) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*d", width, value);
+    return std::string(text);
+  };
+  return digits(when.tm_mday, 2) + dateSeparator + digits(when.tm_mon + 1, 2) + dateSeparator +
+         digits(when.tm_year + 1900, 4) + " " + digits(when.tm_hour, 2) + timeSeparator + digits(when.tm_min, 2) +
+         timeSeparator + digits(when.tm_sec, 2);
 }
 
 std::string LogStamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return LogStamp(local, SeparatorOfFormat(nl_langinfo(D_FMT), '/'),
-                  SeparatorOfFormat(nl_langinfo(T_FMT), ':'));
+  return LogStamp(local, SeparatorOfFormat(nl_langinfo(D_FMT), "/"), SeparatorOfFormat(nl_langinfo(T_FMT), ":"));
 }
 
-char SeparatorOfFormat(const char* format, char fallback) {
+namespace {
+
+// Bytes of the UTF-8 character that starts with lead: 1 for ASCII and for a
+// byte that starts no sequence.
+int Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF7) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string SeparatorOfFormat(const char* format, const std::string& fallback) {
   if (!format) return fallback;
   for (const char* p = format; *p; ++p) {
     if (*p == '%') {
@@ -70,7 +85,12 @@ char SeparatorOfFormat(const char* format, char fallback) {
       if (!*p) break;
       continue;
     }
-    if (*p != ' ') return *p;
+    if (*p == ' ') continue;
+    // The whole character, but only its real continuation bytes.
+    int length = 1;
+    const int wanted = Utf8Length(static_cast<unsigned char>(*p));
+    while (length < wanted && (static_cast<unsigned char>(p[length]) & 0xC0) == 0x80) ++length;
+    return std::string(p, size_t(length));
   }
   return fallback;
 }

@@ -20,10 +20,11 @@ void AppendLogLine(const std::string& fileName, const std::string& text, bool ad
 // "dd/mm/yyyy hh:mm:ss" of the current local time, with the locale's date and
 // time separators. Callers add the message, which begins with a blank.
 std::string LogStamp();
-std::string LogStamp(const std::tm& when, char dateSeparator, char timeSeparator);
+std::string LogStamp(const std::tm& when, const std::string& dateSeparator, const std::string& timeSeparator);
 
 // The first literal character of a strftime format such as nl_langinfo's
-// D_FMT ("%m/%d/%y" gives '/'); fallback when it has none.
-char SeparatorOfFormat(const char* format, char fallback);
+// D_FMT ("%m/%d/%y" gives "/"), all its bytes when it is a multi-byte UTF-8
+// character ("%Y年%m月%d日" gives "年"); fallback when it has none.
+std::string SeparatorOfFormat(const char* format, const std::string& fallback);
 
 }  // namespace nocturne

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPalette>
 #include <QRadioButton>
+#include <QShowEvent>
 
 #include "settings/controls/edit_veld.h"
 #include "settings/controls/ini_radio_group.h"
@@ -10,7 +12,20 @@
 
 namespace nocturne {
 
+void SetWindowColour(QWidget& window, uint32_t colour) {
+  QPalette palette = window.palette();
+  palette.setColor(QPalette::Window, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+  window.setPalette(palette);
+}
+
 TEditor::TEditor(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void TEditor::showEvent(QShowEvent* event) {
+  // A window whose colour was chosen (by its layout) keeps it.
+  if (isWindow() && palette().color(QPalette::Window) == QApplication::palette().color(QPalette::Window))
+    SetWindowColour(*this, Programma().FormColor);
+  QWidget::showEvent(event);
+}
 
 void TEditor::LoadControls() {
   for (QWidget* child : findChildren<QWidget*>())

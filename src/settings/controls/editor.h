@@ -2,11 +2,19 @@
 // The base of the program's forms. A derived window builds its controls, then
 // calls LoadControls() so they read their stored values, then runs its own
 // create step; closing it first lets the focused field store what is typed.
+// Shown while it still has the default window colour, it takes the program
+// object's form colour.
 #include <QWidget>
 
+#include <cstdint>
+
 class QCloseEvent;
+class QShowEvent;
 
 namespace nocturne {
+
+// Paints a window's background in a colour of the program object (0x00BBGGRR).
+void SetWindowColour(QWidget& window, uint32_t colour);
 
 class TEditor : public QWidget {
  public:
@@ -24,6 +32,7 @@ class TEditor : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace nocturne
