@@ -88,7 +88,12 @@ std::string TempNameBeside(const fs::path& target) {
   static std::mt19937_64 random{std::random_device{}()};
   char suffix[kTempSuffixDigits + 1];
   std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-  return (target.parent_path() / ("." + target.filename().string() + "." + suffix)).string();
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about chained string additions here.
+  std::string name = ".";
+  name += target.filename().string();
+  name += '.';
+  name += suffix;
+  return (target.parent_path() / name).string();
 }
 
 bool IsTempNameOf(const std::string& candidate, const std::string& targetName) {

@@ -57,7 +57,13 @@ bool IsKeyLine(std::string_view line) {
   return !line.empty() && line.front() == '[' && line.back() == ']';
 }
 
-std::string KeyLineFor(std::string_view key) { return "[" + UpperCase(key) + "]"; }
+std::string KeyLineFor(std::string_view key) {
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "[" + text + "]".
+  std::string line = "[";
+  line += UpperCase(key);
+  line += ']';
+  return line;
+}
 
 int ReadWholeNumber(std::string_view text) {
   const std::string s = WithoutBlanks(text);
