@@ -194,7 +194,12 @@ class TSaverRun {
       waitpid(Pid, nullptr, 0);
       Pid = 0;
     }
-    for (const auto& p : EmulatorProcesses()) kill(p.Pid, SIGKILL);
+    // Everything that runs in the cabinet: the emulator and whatever a
+    // wrapper of it started, which would otherwise outlive the test and hold
+    // its output open.
+    const std::string cabinet = fs::weakly_canonical(Cabinet).string();
+    for (const auto& p : ListProcesses())
+      if (p.Cwd == cabinet) kill(p.Pid, SIGKILL);
   }
 
   std::string Log() const { return ReadFile(SaverDir / "mamelog.txt"); }
