@@ -158,6 +158,54 @@ inline uint32_t SeedGiving(const std::vector<std::pair<int32_t, int32_t>>& draws
   return 0;
 }
 
+// The fixture of the effect tests: a recording picture control of w x h
+// that shows an old picture (patterned, or solid with SolidOld), a runner
+// whose new pictures have the area's size, and runs with chosen draws.
+// Each test file sets Effects.Colours (and Patterns) and Old in its SetUp.
+class EffectRunTest : public ::testing::Test {
+ protected:
+  void Use(int32_t w, int32_t h) {
+    Control.W = w;
+    Control.H = h;
+    Effects.PictureW = w;
+    Effects.PictureH = h;
+    if (SolidOld)
+      FillSolid(Control.Picture(), w, h, Old);
+    else
+      FillPattern(Control.Picture(), w, h, Old);
+  }
+  // Runs the effect after the random draws (n, value) given, with fresh records.
+  void Run(const char* effect, const std::vector<std::pair<int32_t, int32_t>>& draws) {
+    Control.Frames.clear();
+    Control.Repaints = 0;
+    Effects.Requests.clear();
+    ProgramRandom().SetSeed(SeedGiving(draws));
+    Effects.RunEffect(Effects.DrawList().Find(effect));
+  }
+  std::vector<uint8_t> Pattern(TColor base) const {
+    TBitmap b;
+    FillPattern(b, Control.W, Control.H, base);
+    return PixelsOf(b);
+  }
+  std::vector<uint8_t> Solid(TColor c) const {
+    TBitmap b;
+    FillSolid(b, Control.W, Control.H, c);
+    return PixelsOf(b);
+  }
+  std::vector<uint8_t> Shown() const { return PixelsOf(Control.Bitmap); }
+
+  void SetUp() override {
+    Effects.Control = &Control;
+    Control.KeepFrames = true;
+  }
+
+  TFakeEventLoop Loop;
+  TStubEffects Effects{Loop};
+  TFakeControl Control{64, 48};
+  TColor Old = clBlack;
+  bool SolidOld = false;
+};
+
 // A zip archive with the given members (name, bytes).
 inline void WriteZip(const fs::path& file, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
   fs::create_directories(file.parent_path());

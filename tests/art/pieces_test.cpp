@@ -26,31 +26,8 @@ struct TVariant {
   const TFrame* Incoming;
 };
 
-class PiecesTest : public ::testing::Test {
+class PiecesTest : public EffectRunTest {
  protected:
-  void Use(int32_t w, int32_t h) {
-    Control.W = w;
-    Control.H = h;
-    Effects.PictureW = w;
-    Effects.PictureH = h;
-    FillPattern(Control.Picture(), w, h, kOld);
-  }
-  void Run(const char* effect, const std::vector<std::pair<int32_t, int32_t>>& draws) {
-    Effects.Requests.clear();
-    Control.Frames.clear();
-    ProgramRandom().SetSeed(SeedGiving(draws));
-    Effects.RunEffect(Effects.DrawList().Find(effect));
-  }
-  TFrame Pattern(TColor base) const {
-    TBitmap b;
-    FillPattern(b, Control.W, Control.H, base);
-    return PixelsOf(b);
-  }
-  TFrame Solid(TColor c) const {
-    TBitmap b;
-    FillSolid(b, Control.W, Control.H, c);
-    return PixelsOf(b);
-  }
   // The picture drawn with its top left corner at (dx, dy) on black.
   TFrame Shifted(const TFrame& picture, int32_t dx, int32_t dy) const {
     const int32_t w = Control.W, h = Control.H;
@@ -61,18 +38,13 @@ class PiecesTest : public ::testing::Test {
           std::memcpy(&out[size_t(y * w + x) * 3], &picture[size_t((y - dy) * w + x - dx) * 3], 3);
     return out;
   }
-  TFrame Shown() const { return PixelsOf(Control.Bitmap); }
 
   void SetUp() override {
-    Effects.Control = &Control;
+    EffectRunTest::SetUp();
     Effects.Colours = {kNew, kSecond, kThird};
     Effects.Patterns = true;
-    Control.KeepFrames = true;
+    Old = kOld;
   }
-
-  TFakeEventLoop Loop;
-  TStubEffects Effects{Loop};
-  TFakeControl Control{64, 48};
 };
 
 // An area of no width or height (a collapsed preview window) has nothing to

@@ -16,44 +16,19 @@ constexpr TColor kNew = RGBColor(200, 10, 10);     // the effect's new picture
 constexpr TColor kSecond = RGBColor(10, 200, 10);  // the next picture asked for
 constexpr TColor kOld = RGBColor(10, 10, 200);     // what the area shows before
 
-class RotationZoomTest : public ::testing::Test {
+class RotationZoomTest : public EffectRunTest {
  protected:
-  // An area of w x h showing a patterned old picture, and new pictures of the same size.
-  void Use(int32_t w, int32_t h) {
-    Control.W = w;
-    Control.H = h;
-    Effects.PictureW = w;
-    Effects.PictureH = h;
-    FillPattern(Control.Picture(), w, h, kOld);
-  }
-  void Run(const char* effect, const std::vector<std::pair<int32_t, int32_t>>& draws) {
-    Control.Frames.clear();
-    Control.Repaints = 0;
-    Effects.Requests.clear();
-    ProgramRandom().SetSeed(SeedGiving(draws));
-    Effects.RunEffect(Effects.DrawList().Find(effect));
-  }
-  std::vector<uint8_t> Pattern(TColor base) const {
-    TBitmap b;
-    FillPattern(b, Control.W, Control.H, base);
-    return PixelsOf(b);
-  }
-  std::vector<uint8_t> Shown() const { return PixelsOf(Control.Bitmap); }
   // One channel (0 blue, 1 green, 2 red) of a pixel of a recorded frame.
   uint8_t At(const std::vector<uint8_t>& frame, int32_t x, int32_t y, int channel) const {
     return frame[(size_t(y) * size_t(Control.W) + size_t(x)) * 3 + size_t(channel)];
   }
 
   void SetUp() override {
-    Effects.Control = &Control;
+    EffectRunTest::SetUp();
     Effects.Colours = {kNew, kSecond, kOld};
     Effects.Patterns = true;
-    Control.KeepFrames = true;
+    Old = kOld;
   }
-
-  TFakeEventLoop Loop;
-  TStubEffects Effects{Loop};
-  TFakeControl Control{64, 48};
 };
 
 // ---- zoom out ----

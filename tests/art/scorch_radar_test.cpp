@@ -15,36 +15,18 @@ constexpr TColor kNew = RGBColor(200, 10, 10);     // the effect's new picture
 constexpr TColor kSecond = RGBColor(10, 200, 10);  // the next picture asked for
 constexpr TColor kOld = RGBColor(10, 10, 200);     // what the area shows before
 
-class ScorchRadarTest : public ::testing::Test {
+class ScorchRadarTest : public EffectRunTest {
  protected:
-  // An area of w x h showing the old colour, and a new picture of the same size.
-  void Use(int32_t w, int32_t h) {
-    Control.W = w;
-    Control.H = h;
-    Effects.PictureW = w;
-    Effects.PictureH = h;
-    FillSolid(Control.Picture(), w, h, kOld);
-  }
-  void Run(const char* effect, const std::vector<std::pair<int32_t, int32_t>>& draws) {
-    Control.Frames.clear();
-    Control.Repaints = 0;
-    Effects.Requests.clear();
-    ProgramRandom().SetSeed(SeedGiving(draws));
-    Effects.RunEffect(Effects.DrawList().Find(effect));
-  }
   const uint8_t* Pixel(const std::vector<uint8_t>& frame, int32_t x, int32_t y) const {
     return &frame[(size_t(y) * size_t(Control.W) + size_t(x)) * 3];
   }
 
   void SetUp() override {
-    Effects.Control = &Control;
+    EffectRunTest::SetUp();
     Effects.Colours = {kNew, kSecond, kOld};
-    Control.KeepFrames = true;
+    Old = kOld;
+    SolidOld = true;
   }
-
-  TFakeEventLoop Loop;
-  TStubEffects Effects{Loop};
-  TFakeControl Control{64, 48};
 };
 
 // ---- radar ----
