@@ -100,15 +100,6 @@ class TBenchEffects final : public TEffects {
     }
     return true;
   }
-  void LoadPictureDIB(TFastDIB& surface, bool fit) override {
-    TBitmap picture;
-    if (fit) {
-      picture.SetSize(surface.Width(), surface.RowCount());
-      picture.Dib().Clear(clBlack);
-    }
-    LoadPicture(picture, fit, {});
-    surface.CopyFromBitmap(picture);
-  }
   TFrameClock& Clock;
   int Count = 0;
 };

@@ -99,7 +99,12 @@ void TEffects::PrepareWindowCanvas() {
   if (WindowBitmap.Width() != w || WindowBitmap.Height() != h) WindowBitmap.SetSize(w, h);
 }
 
-void TEffects::LoadPictureDIB(TFastDIB&, bool) {}
+void TEffects::LoadPictureDIB(TFastDIB& surface, bool fit) {
+  TBitmap picture;
+  if (fit) picture.SetSize(surface.Width(), surface.RowCount());  // black until a picture comes
+  LoadPicture(picture, fit, {});
+  surface.CopyFromBitmap(picture);
+}
 
 bool TEffects::CanContinue() {
   if (Control) return Control->IsVisible();

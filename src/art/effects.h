@@ -61,6 +61,8 @@ class TEffects {
   IEventLoop& Loop() { return EventLoop; }
 
   // The picture source. The base class has none; TMameEffects reads the art archives.
+  // A surface is filled through LoadPicture: with fit, a picture stretched to
+  // the surface's size; without, one at its own size (or none: empty).
   virtual void LoadPictureDIB(TFastDIB& surface, bool fit);
   virtual bool CanContinue();
   virtual std::string ChoosePicture(const std::string& name);

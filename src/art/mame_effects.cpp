@@ -38,16 +38,6 @@ std::string GameNameOf(const std::string& file) {
 TMameEffects::TMameEffects(IEventLoop& loop, TArtSlideshow& slideshow)
     : TEffects(loop), Show(slideshow) {}
 
-void TMameEffects::LoadPictureDIB(TFastDIB& surface, bool fit) {
-  TBitmap picture;
-  if (fit) {
-    picture.SetSize(surface.Width(), surface.RowCount());
-    picture.Dib().Clear(clBlack);
-  }
-  LoadPicture(picture, fit, {});
-  surface.CopyFromBitmap(picture);
-}
-
 bool TMameEffects::CanContinue() {
   return TEffects::CanContinue() && !Show.Ending() && !Show.AddingGame();
 }

@@ -13,7 +13,6 @@ class TMameEffects : public TEffects {
  public:
   TMameEffects(IEventLoop& loop, TArtSlideshow& slideshow);
 
-  void LoadPictureDIB(TFastDIB& surface, bool fit) override;
   bool CanContinue() override;
   // Extracts the member for name (any member when empty) from the open
   // archive, or a random archive when name is empty; returns its name with

@@ -26,11 +26,4 @@ bool TPictureSource::LoadPicture(TBitmap& bitmap, bool fit, const std::string&) 
   return true;
 }
 
-void TPictureSource::LoadPictureDIB(TFastDIB& surface, bool fit) {
-  TBitmap bitmap;
-  if (fit) bitmap.SetSize(surface.Width(), surface.RowCount());
-  LoadPicture(bitmap, fit, {});
-  surface.CopyFromBitmap(bitmap);
-}
-
 }  // namespace nocturne::workbench

@@ -17,7 +17,6 @@ class TPictureSource final : public TEffects {
                  int32_t furtherHeight);
 
   bool LoadPicture(TBitmap& bitmap, bool fit, const std::string& name) override;
-  void LoadPictureDIB(TFastDIB& surface, bool fit) override;
 
  private:
   TFrameRecorder& Recorder;

@@ -128,12 +128,6 @@ class TStubEffects final : public TEffects {
       FillSolid(bitmap, w, h, c);
     return true;
   }
-  void LoadPictureDIB(TFastDIB& surface, bool fit) override {
-    TBitmap b;
-    if (fit) b.SetSize(surface.Width(), surface.RowCount());
-    LoadPicture(b, fit, {});
-    surface.CopyFromBitmap(b);
-  }
 
   std::vector<TColor> Colours;
   bool Patterns = false;
