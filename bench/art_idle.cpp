@@ -12,7 +12,7 @@
 
 #include "art/art_slideshow.h"
 #include "gfx/bitmap.h"
-#include "platform/event_loop.h"
+#include "platform/desktop/qt_event_loop.h"
 
 namespace nocturne {
 namespace {

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/event_loop.h"
+#include "platform/desktop/qt_event_loop.h"
 #include "runs/game_runs.h"
 
 namespace nocturne {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/preview_window.h"
-#include "platform/x11_display.h"
+#include "platform/desktop/x11_display.h"
 #include "ui/picture_control.h"
 
 namespace nocturne {

@@ -3,7 +3,7 @@
 // target.
 #include "art/picture_target.h"
 #include "gfx/bitmap.h"
-#include "platform/x11_foreign_window.h"
+#include "platform/desktop/x11_foreign_window.h"
 
 namespace nocturne {
 

@@ -10,10 +10,12 @@
 #include "app/preview_window.h"
 #include "app/xscreensaver_file.h"
 #include "art/art_slideshow.h"
-#include "platform/event_loop.h"
+#include "gfx/fast_dib.h"
+#include "platform/desktop/qt_event_loop.h"
+#include "platform/desktop/screen.h"
 #include "platform/file_access.h"
-#include "platform/termination.h"
-#include "platform/x11_dock_windows.h"
+#include "platform/desktop/termination.h"
+#include "platform/desktop/x11_dock_windows.h"
 #include "settings/programma.h"
 #include "settings/window/mame_form.h"
 #include "settings/window/message_box.h"
@@ -83,6 +85,7 @@ int StartUp(int argc, char** argv) {
   // An installed copy cannot write beside itself: decided once, for every part.
   programma.DecidePlaces();
   QApplication app(argc, argv);
+  if (const auto display = AskDisplayFormat()) SetScreenFormat({display->Depth, display->GreenBits});
   programma.MessageColor = kSkyBlue;
   programma.FormColor = kSkyBlue;
   programma.ReportFileError = ShowOkMessage;

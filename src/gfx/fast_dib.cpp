@@ -11,7 +11,6 @@
 #include "gfx/bitmap.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_rows.h"
-#include "platform/screen.h"
 
 namespace nocturne {
 
@@ -120,6 +119,12 @@ bool ValidBitCount(uint16_t bits) {
 
 }  // namespace
 
+namespace {
+constinit TScreenFormat gScreenFormat;
+}  // namespace
+
+void SetScreenFormat(const TScreenFormat& format) { gScreenFormat = format; }
+const TScreenFormat& ScreenFormat() { return gScreenFormat; }
 uint16_t ScreenBitDepth() { return ScreenFormat().Depth; }
 
 uint8_t ExpandChannel(uint32_t value, uint32_t bits) {

@@ -59,7 +59,7 @@ class TFastDIB {
   TFastDIB(const TFastDIB&) = delete;
   TFastDIB& operator=(const TFastDIB&) = delete;
 
-  // Sizing. BitCount 0 means the screen's depth (X default depth; 32 without a display).
+  // Sizing. BitCount 0 means the screen's depth (see ScreenFormat).
   // A surface given a new layout starts with every byte 0 (black); the same
   // layout again keeps the pixels.
   void SetSize(int32_t width, int32_t height, uint16_t bitCount);
@@ -129,7 +129,16 @@ class TFastDIB {
 uint8_t ExpandChannel(uint32_t value, uint32_t bits);
 int32_t NearestColorIndex(const TRGBQuad* table, int32_t lastIndex, TColor colour);
 
-// The X server's default depth, or 32 without a display.
+// What a surface of "the screen's bit depth" is: the display's default depth
+// and, for 16-bit displays, the width of green (5 on 5-5-5, 6 on 5-6-5). The
+// program sets it from the display at start-up; until then, and without a
+// display, surfaces of the screen's depth are 32-bit.
+struct TScreenFormat {
+  uint16_t Depth = 32;
+  uint8_t GreenBits = 8;
+};
+void SetScreenFormat(const TScreenFormat& format);
+const TScreenFormat& ScreenFormat();
 uint16_t ScreenBitDepth();
 
 }  // namespace nocturne

@@ -24,7 +24,4 @@ class IEventLoop {
 // (messages are processed at least once), or until stop() turns true.
 void WaitMs(IEventLoop& loop, int64_t ms, const std::function<bool()>& stop = {});
 
-// The event loop of the running program (Qt's). Needs a QCoreApplication.
-IEventLoop& ApplicationEventLoop();
-
 }  // namespace nocturne

@@ -6,7 +6,7 @@
 //
 // Wiring, as TMameForm does it in run mode:
 //
-//   TRunPorts ports{ApplicationEventLoop(), keySynth, hotkeys, splash, messages, artShow, launcher};
+//   TRunPorts ports{eventLoop, keySynth, hotkeys, splash, messages, artShow, launcher};
 //   ports.SetKeyTimer = [this](bool on) { on ? KeyTimer.start(800) : KeyTimer.stop(); };
 //   ports.CloseMameForm = [this] { close(); };
 //   ports.CloseMainWindow = [splash] { splash->close(); };

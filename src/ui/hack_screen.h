@@ -9,7 +9,7 @@
 
 #include "art/picture_target.h"
 #include "gfx/bitmap.h"
-#include "platform/x11_foreign_window.h"
+#include "platform/desktop/x11_foreign_window.h"
 #include "runs/run_ports.h"
 #include "ui/banner.h"
 

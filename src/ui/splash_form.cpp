@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "platform/keys.h"
-#include "platform/x11_dock_windows.h"
+#include "platform/desktop/x11_dock_windows.h"
 
 namespace nocturne {
 

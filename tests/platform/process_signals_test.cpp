@@ -7,7 +7,7 @@
 #include <QElapsedTimer>
 
 #include "platform/child_group_fixture.h"
-#include "platform/termination.h"
+#include "platform/desktop/termination.h"
 
 namespace nocturne {
 namespace {

@@ -13,9 +13,9 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include "platform/x11_display.h"
-#include "platform/x11_hotkeys.h"
-#include "platform/x11_key_synth.h"
+#include "platform/desktop/x11_display.h"
+#include "platform/desktop/x11_hotkeys.h"
+#include "platform/desktop/x11_key_synth.h"
 #include "platform/x11_private_server.h"
 
 namespace nocturne {

@@ -9,9 +9,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "platform/x11_display.h"
-#include "platform/x11_dock_windows.h"
-#include "platform/x11_foreign_window.h"
+#include "platform/desktop/x11_display.h"
+#include "platform/desktop/x11_dock_windows.h"
+#include "platform/desktop/x11_foreign_window.h"
 #include "platform/x11_private_server.h"
 
 namespace nocturne {

@@ -7,6 +7,7 @@
 
 #include "art/art_slideshow.h"
 #include "gfx/random.h"
+#include "platform/desktop/qt_event_loop.h"
 #include "platform/password.h"
 #include "runs/catalogue.h"
 #include "runs/game_runs.h"

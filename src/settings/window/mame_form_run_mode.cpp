@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "art/art_slideshow.h"
+#include "platform/desktop/qt_event_loop.h"
 #include "settings/window/mame_form.h"
 #include "settings/window/run_mode_parts.h"
 #include "ui/splash_form.h"

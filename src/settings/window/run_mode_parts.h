@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "platform/process.h"
-#include "platform/termination.h"
-#include "platform/x11_hotkeys.h"
-#include "platform/x11_key_synth.h"
+#include "platform/desktop/termination.h"
+#include "platform/desktop/x11_hotkeys.h"
+#include "platform/desktop/x11_key_synth.h"
 #include "runs/game_runs.h"
 
 namespace nocturne {

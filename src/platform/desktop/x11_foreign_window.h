@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gfx/color.h"
-#include "platform/x11_display.h"
+#include "platform/desktop/x11_display.h"
 
 namespace nocturne {
 

@@ -1,9 +1,9 @@
-#include "platform/x11_key_synth.h"
+#include "platform/desktop/x11_key_synth.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include "platform/x11_hotkeys.h"
+#include "platform/desktop/x11_hotkeys.h"
 
 namespace nocturne {
 

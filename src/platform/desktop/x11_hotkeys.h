@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/keys.h"
-#include "platform/x11_display.h"
+#include "platform/desktop/x11_display.h"
 
 class QAbstractNativeEventFilter;
 class QObject;

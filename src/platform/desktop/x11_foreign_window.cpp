@@ -1,4 +1,4 @@
-#include "platform/x11_foreign_window.h"
+#include "platform/desktop/x11_foreign_window.h"
 
 #include <array>
 #include <bit>

@@ -6,7 +6,7 @@
 // nothing happens.
 #include <vector>
 
-#include "platform/x11_display.h"
+#include "platform/desktop/x11_display.h"
 
 namespace nocturne {
 

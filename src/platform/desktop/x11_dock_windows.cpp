@@ -1,4 +1,4 @@
-#include "platform/x11_dock_windows.h"
+#include "platform/desktop/x11_dock_windows.h"
 
 #include <algorithm>
 #include <memory>

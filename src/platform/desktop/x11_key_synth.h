@@ -3,7 +3,7 @@
 // server's input queue as if typed, so the focused window (normally the
 // emulator) receives them. The waits around them belong to the caller.
 #include "platform/keys.h"
-#include "platform/x11_display.h"
+#include "platform/desktop/x11_display.h"
 
 namespace nocturne {
 

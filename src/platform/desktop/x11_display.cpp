@@ -1,4 +1,4 @@
-#include "platform/x11_display.h"
+#include "platform/desktop/x11_display.h"
 
 #include <cstdlib>
 

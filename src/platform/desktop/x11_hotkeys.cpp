@@ -1,4 +1,4 @@
-#include "platform/x11_hotkeys.h"
+#include "platform/desktop/x11_hotkeys.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
