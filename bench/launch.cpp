@@ -67,7 +67,7 @@ struct TRig {
     options.SwitchEdit = "0";
     TRunPorts ports{ApplicationEventLoop(), Keys, Hotkeys, Screen, Messages, Art, Launcher, {}, {}, {}, {}};
     ports.Log = [](const std::string&) {};
-    Runs = std::make_unique<TGameRuns>(ports, options);
+    Runs = std::make_unique<TGameRuns>(ports, options, /*passwordOff=*/false);
     Runs->Catalogue = {"pong"};
   }
   TNoKeys Keys;

@@ -19,16 +19,19 @@ constexpr TColor kBlue = RGBColor(0, 0, 0xFF);
 constexpr TColor kYellow = RGBColor(0xFF, 0xFF, 0);
 constexpr int kHotkeys[] = {vk::Escape, vk::N, vk::Key1, vk::Key2, vk::Key3, vk::Key4, vk::Key5};
 
-// Clears a flag on every way out of a scope.
-class TFlagGuard {
+// Gives a run-state flag a value for the length of a scope and puts the old
+// one back on every way out, a failure included, so nothing stays marked as
+// going on.
+class TFlagScope {
  public:
-  explicit TFlagGuard(bool& flag) : Flag(flag) { Flag = true; }
-  ~TFlagGuard() { Flag = false; }
-  TFlagGuard(const TFlagGuard&) = delete;
-  TFlagGuard& operator=(const TFlagGuard&) = delete;
+  TFlagScope(bool& flag, bool value) : Flag(flag), Old(flag) { Flag = value; }
+  ~TFlagScope() { Flag = Old; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
 
  private:
   bool& Flag;
+  const bool Old;
 };
 
 bool FileExists(const std::string& path) {
@@ -38,8 +41,8 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-TGameRuns::TGameRuns(TRunPorts ports, TRunOptions options)
-    : Options(std::move(options)), Ports(std::move(ports)), Probe(Ports.Launcher) {}
+TGameRuns::TGameRuns(TRunPorts ports, TRunOptions options, bool passwordOff)
+    : Options(std::move(options)), Ports(std::move(ports)), Probe(Ports.Launcher), PasswordIsOff(passwordOff) {}
 
 TGameRuns::~TGameRuns() = default;
 
@@ -62,13 +65,13 @@ std::string TGameRuns::ChooseGame() {
 }
 
 void TGameRuns::LaunchGame(const std::string& game) {
-  if (Launching) return;
-  TFlagGuard launching(Launching);
-  if (Ending) return;
+  if (IsLaunching) return;
+  const TFlagScope launching(IsLaunching, true);
+  if (IsEnding) return;
 
   if (EmulatorProcess) Wait(5000, [this] { return !EmulatorProcess; });
-  PlayerActive = false;
-  PlaybackActive = false;
+  PlayerIsActive = false;
+  PlaybackIsActive = false;
   GameStart = Ports.Loop.NowMs();
 
   if (!FindGame(Catalogue, RemoveExtension(game))) {
@@ -89,7 +92,7 @@ void TGameRuns::LaunchGame(const std::string& game) {
   if (Options.FunctionRadio == mode::Playback)
     parts.InputFile = FindCaseBlind(folder + "INP/" + ChangeExtension(game, "INP"));
   const TEmulatorCommand command = ComposeEmulatorCommand(parts, Probe.For(executable, folder));
-  PlaybackActive = command.Playback;
+  PlaybackIsActive = command.Playback;
   Log(" " + command.LogText);
 
   if (!FileExists(executable)) {
@@ -98,19 +101,19 @@ void TGameRuns::LaunchGame(const std::string& game) {
     return;
   }
   if (Options.FunctionRadio == mode::ArtAttract) RunArtShow(game);
-  if (Ending) return;
+  if (IsEnding) return;
   if (Options.LoadingCheck) ShowLoadingScreen(game);
   // Ending is tested here too: nothing may start once the saver is ending.
-  if (!Ending && Ports.Art.CanContinue()) EmulatorProcess = StartEmulator(executable, command);
+  if (!IsEnding && Ports.Art.CanContinue()) EmulatorProcess = StartEmulator(executable, command);
 }
 
 void TGameRuns::RunArtShow(const std::string& game) {
   SetKeyTimer(false);
-  const bool switching = Switching;
-  Switching = false;  // ESC, N and 1 to 5 work during the art show
-  Ports.Art.ShowGameArt(game);
-  Switching = switching;
-  if (!Ending) SetKeyTimer(true);
+  {
+    const TFlagScope artShow(IsSwitching, false);  // ESC, N and 1 to 5 work during the art show
+    Ports.Art.ShowGameArt(game);
+  }
+  if (!IsEnding) SetKeyTimer(true);
 }
 
 void TGameRuns::ShowLoadingScreen(const std::string& game) {
@@ -118,7 +121,7 @@ void TGameRuns::ShowLoadingScreen(const std::string& game) {
   const int y = Ports.Loading.DrawBanner("LOADING", clWhite, kBlue, true, -1);
   const int height = Ports.Loading.LastTextHeight();
   Ports.Loading.DrawBanner(DisplayName(game), kRed, kYellow, false, y + height);
-  if (PasswordOff && PauseOnLoadingScreen) Wait(2000, [this] { return Ending; });
+  if (PasswordIsOff && PauseOnLoadingScreen) Wait(2000, [this] { return IsEnding; });
 }
 
 std::unique_ptr<IChildProcess> TGameRuns::StartEmulator(const std::string& executable,
@@ -142,20 +145,20 @@ std::string TGameRuns::WithStartFailure(const std::string& message) {
 }
 
 void TGameRuns::KeyTimerTimer() {
-  if (Ending || Supervising || Switching) return;
-  Supervising = true;
+  if (IsEnding || IsSupervising || IsSwitching) return;
+  const TFlagScope supervising(IsSupervising, true);
 
   if (!EmulatorProcess || EmulatorProcess->WaitForExit(100)) EmulatorProcess.reset();
 
   if (!EmulatorProcess) {
-    if (PasswordOff) {
+    if (PasswordIsOff) {
       Log(WithStartFailure(logtext::Restart));
       NextGame();
     } else {
       Log(WithStartFailure(logtext::EndCrash));
       EndSaver();
     }
-  } else if (!PlayerActive) {
+  } else if (!PlayerIsActive) {
     const int minutes = ReadWholeNumber(Options.SwitchEdit);
     if (minutes >= 1 && (Ports.Loop.NowMs() - GameStart) / 60000 >= minutes) {
       if (CommandLineGame.empty()) {
@@ -165,19 +168,17 @@ void TGameRuns::KeyTimerTimer() {
         EndSaver();
       }
     } else {
-      if (PlaybackActive) SendKeyToEmulator(vk::Return);
+      if (PlaybackIsActive) SendKeyToEmulator(vk::Return);
       SendKeyToEmulator(vk::O);
       SendKeyToEmulator(vk::K);
     }
   }
-  Supervising = false;
 }
 
 void TGameRuns::NextGame() {
-  Switching = true;
+  const TFlagScope switching(IsSwitching, true);
   KillEmulator();
   LaunchGame(ChooseGame());
-  Switching = false;
 }
 
 void TGameRuns::KillEmulator() {
@@ -198,7 +199,7 @@ void TGameRuns::KillEmulator() {
 }
 
 void TGameRuns::SendKeyToEmulator(int key) {
-  if (!Ending) SendKey(key);
+  if (!IsEnding) SendKey(key);
 }
 
 void TGameRuns::SendKey(int key) {
@@ -210,7 +211,7 @@ void TGameRuns::SendKey(int key) {
 
 void TGameRuns::RegisterHotkeys() {
   // Once the saver ends its grabs stay released, also when a nested kill finishes later.
-  if (Ending) return;
+  if (IsEnding) return;
   for (int key : kHotkeys) Ports.Hotkeys.Register(key);
 }
 
@@ -219,8 +220,8 @@ void TGameRuns::UnregisterHotkeys() {
 }
 
 void TGameRuns::WMHotkey(int key) {
-  if (Switching) return;  // swallowed: neither passed on nor acted on
-  Switching = true;
+  if (IsSwitching) return;  // swallowed: neither passed on nor acted on
+  const TFlagScope switching(IsSwitching, true);
   Ports.Hotkeys.Unregister(key);
   SendKey(key);
 
@@ -229,21 +230,22 @@ void TGameRuns::WMHotkey(int key) {
     EndSaver();
   } else if (key >= vk::Key1 && key <= vk::Key5) {
     Log(std::string(" ") + char(key) + " was pressed.");
-    PlayerActive = true;
+    PlayerIsActive = true;
   } else if (key == vk::N && CommandLineGame.empty()) {
     Log(logtext::SkipN);
     KillEmulator();
     LaunchGame(ChooseGame());
-    Supervising = false;
+    // The one write outside a tick's own scope: N ends the supervision of a
+    // tick it interrupted; that tick goes on and leaves it clear at its end.
+    IsSupervising = false;
   }
 
   SendKey(key);
-  if (!Ending) Ports.Hotkeys.Register(key);
-  Switching = false;
+  if (!IsEnding) Ports.Hotkeys.Register(key);
 }
 
 void TGameRuns::EndSaver() {
-  Ending = true;
+  IsEnding = true;
   SetKeyTimer(false);
   KillEmulator();
   UnregisterHotkeys();
@@ -252,13 +254,13 @@ void TGameRuns::EndSaver() {
 }
 
 void TGameRuns::SplashFormKeyDown(int key) {
-  if (Switching || key != vk::Escape) return;
+  if (IsSwitching || key != vk::Escape) return;
   Ports.Loading.DrawBanner("", clBlack, clBlack, true, -1);
   EndSaver();
 }
 
 bool TGameRuns::MameFormCloseQuery() {
-  if (Ending) {
+  if (IsEnding) {
     Catalogue.clear();
     return true;
   }

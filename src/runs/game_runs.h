@@ -11,9 +11,9 @@
 //   ports.CloseMameForm = [this] { close(); };
 //   ports.CloseMainWindow = [splash] { splash->close(); };
 //   // ports.Log left empty: lines go to mamelog.txt with their date and time.
-//   TGameRuns Runs(ports, options);               // options read from the controls
+//   // options read from the controls; password off read at creation (platform/password.h)
+//   TGameRuns Runs(ports, options, ReadScreenSaverIsSecure() == "0");
 //   Runs.Catalogue = BuildCatalogue(options, messages);  // catalogue.h, at creation in every mode
-//   Runs.PasswordOff = ReadScreenSaverIsSecure() == "0";  // platform/password.h
 //   Runs.CommandLineGame = gameFromCommandLine;
 //   if (options.FunctionRadio != mode::Art) {
 //     Runs.RegisterHotkeys(); Runs.LaunchGame(Runs.ChooseGame()); ports.SetKeyTimer(true);
@@ -27,7 +27,9 @@
 // In 'Art + Attract' LaunchGame stops KeyTimer and clears Switching around
 // IArtShow::ShowGameArt itself, so the art show only has to show pictures.
 // Every wait processes messages, so all of these may run nested inside each
-// other; the flags below keep that orderly.
+// other; the run-state flags keep that orderly. Each is private and changed
+// only by the operations named at its accessor; the ones that mark something
+// as going on are held by a scope, so no early return or failure leaves them set.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,7 +72,7 @@ inline constexpr const char* SkipN = " SKIP GAME BECAUSE OF N KEY";
 
 class TGameRuns {
  public:
-  TGameRuns(TRunPorts ports, TRunOptions options);
+  TGameRuns(TRunPorts ports, TRunOptions options, bool passwordOff);
   ~TGameRuns();
   TGameRuns(const TGameRuns&) = delete;
   TGameRuns& operator=(const TGameRuns&) = delete;
@@ -96,14 +98,24 @@ class TGameRuns {
   // TMameForm's close query: true when it may close; otherwise ESC is sent.
   bool MameFormCloseQuery();
 
-  // Run state; read by the window (Ending by the art show's CanContinue).
-  bool Ending = false;
-  bool Switching = false;
-  bool Supervising = false;
-  bool Launching = false;
-  bool PlayerActive = false;
-  bool PlaybackActive = false;
-  bool PasswordOff = false;
+  // Run state, read by the window (Ending by the art show's CanContinue).
+  // Set by EndSaver, never cleared.
+  bool Ending() const { return IsEnding; }
+  // A game switch or a hotkey action is going on (NextGame, WMHotkey); the
+  // art show of a launch clears it for its length.
+  bool Switching() const { return IsSwitching; }
+  // A KeyTimer tick is going on; the N key clears it after its launch.
+  bool Supervising() const { return IsSupervising; }
+  // A launch is going on.
+  bool Launching() const { return IsLaunching; }
+  // A player pressed 1 to 5 during the current game; each launch clears it.
+  bool PlayerActive() const { return PlayerIsActive; }
+  // The current game replays a recorded input file; set by each launch.
+  bool PlaybackActive() const { return PlaybackIsActive; }
+  // The screen lock is off, fixed at creation: an ended emulator is restarted
+  // instead of ending the saver.
+  bool PasswordOff() const { return PasswordIsOff; }
+
   // The 2000 ms on "LOADING" before the emulator starts; off under the
   // screensaver daemon, where the emulator's own start-up shows it long enough.
   bool PauseOnLoadingScreen = true;
@@ -128,6 +140,13 @@ class TGameRuns {
   TRunPorts Ports;
   TEmulatorProbe Probe;
   std::string StartFailure;  // "game: reason" of the last start that failed
+  bool IsEnding = false;
+  bool IsSwitching = false;
+  bool IsSupervising = false;
+  bool IsLaunching = false;
+  bool PlayerIsActive = false;
+  bool PlaybackIsActive = false;
+  const bool PasswordIsOff;
 };
 
 }  // namespace nocturne

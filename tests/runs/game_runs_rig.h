@@ -33,14 +33,14 @@ class TRunsRig {
     ProgramRandom().SetSeed(7);
   }
 
-  // Builds the runs from the options; the catalogue is pong and breakout unless given.
+  // Builds the runs from the options and PasswordOff; the catalogue is pong and breakout unless given.
   TGameRuns& Make(std::vector<std::string> catalogue = {"breakout", "pong"}) {
     TRunPorts ports{Loop, Keys, Hotkeys, Loading, Messages, Art, Launcher, {}, {}, {}, {}};
     ports.Log = [this](const std::string& m) { LogLines.push_back(m); };
     ports.SetKeyTimer = [this](bool on) { TimerOn = on; };
     ports.CloseMameForm = [this] { ++MameFormClosed; };
     ports.CloseMainWindow = [this] { ++MainWindowClosed; };
-    Runs = std::make_unique<TGameRuns>(ports, Options);
+    Runs = std::make_unique<TGameRuns>(ports, Options, PasswordOff);
     Runs->Catalogue = std::move(catalogue);
     return *Runs;
   }
@@ -56,7 +56,7 @@ class TRunsRig {
   // Lets KeyTimer tick every 800 ms until the clock reaches untilMs (or the
   // saver ends); scheduled events run in between.
   void RunUntil(int64_t untilMs) {
-    while (NextTick <= untilMs && !Runs->Ending) {
+    while (NextTick <= untilMs && !Runs->Ending()) {
       if (Loop.Now < NextTick) Loop.Advance(NextTick - Loop.Now);
       if (TimerOn) {
         TickTimes.push_back(Loop.Now);
@@ -72,6 +72,7 @@ class TRunsRig {
 
   TTempDir Cabinet;
   TRunOptions Options;
+  bool PasswordOff = false;  // the screen lock's setting, read once at creation
   TFakeEventLoop Loop;
   TFakeLauncher Launcher{Loop};
   TFakeKeys Keys{Loop, Launcher};

@@ -46,7 +46,7 @@ TEST(LaunchGame, ClassicCommandLineForAnExecutableThatDoesNotAnswerTheProbe) {
     EXPECT_EQ(command.Executable, rig.Options.PathEdit);
     EXPECT_EQ(command.Arguments, c.args);
     EXPECT_EQ(command.WorkingDir, rig.Cabinet.Path + "/");
-    EXPECT_EQ(rig.Runs->PlaybackActive, c.inputFile);
+    EXPECT_EQ(rig.Runs->PlaybackActive(), c.inputFile);
   }
 }
 
@@ -68,7 +68,7 @@ TEST(LaunchGame, AdaptsToWhatTodaysEmulatorKnows) {
                                       "none"}));
   EXPECT_EQ(rig.LogLines.at(0), " pong -playback pong.inp -input_directory " + inp +
                                     " -skip_gameinfo -sound none -rompath " + roms + " -video none");
-  EXPECT_TRUE(rig.Runs->PlaybackActive);
+  EXPECT_TRUE(rig.Runs->PlaybackActive());
 
   // Asked once for the life of the runs.
   rig.Runs->NextGame();
@@ -100,7 +100,8 @@ TEST(LaunchGame, LoadingScreenBannersAndTheWaitBeforeTheEmulator) {
                                     << " pause " << c.pause);
     TRunsRig rig;
     rig.Options.LoadingCheck = c.loading;
-    rig.Make().PasswordOff = c.passwordOff;
+    rig.PasswordOff = c.passwordOff;
+    rig.Make();
     rig.Runs->PauseOnLoadingScreen = c.pause;
     const int64_t before = rig.Loop.Now;
     rig.Runs->LaunchGame("pong.zip");
@@ -143,7 +144,7 @@ TEST(LaunchGame, GameNotInTheCatalogueShowsTheBannerAndEndsTheSaver) {
     EXPECT_EQ(rig.Loading.Banners[0].Top, RGBColor(0xFF, 0, 0));
     EXPECT_EQ(rig.Loading.Banners[0].Bottom, RGBColor(0, 0, 0xFF));
     EXPECT_GT(rig.Loop.Now - before, 3000);
-    EXPECT_TRUE(rig.Runs->Ending);
+    EXPECT_TRUE(rig.Runs->Ending());
     EXPECT_EQ(rig.MainWindowClosed, 1);
     EXPECT_TRUE(rig.Launcher.Children.empty());
     EXPECT_TRUE(rig.LogLines.empty());
@@ -169,15 +170,16 @@ TEST(LaunchGame, MissingExecutableStopsTheTimerAfterTheLaunchLine) {
 TEST(LaunchGame, MissingExecutableWithPasswordOffAsksTwiceThenWaitsForEscape) {
   TRunsRig rig;
   rig.Options.PathEdit = rig.Cabinet.Path + "/nomame";
-  rig.Make().PasswordOff = true;
+  rig.PasswordOff = true;
+  rig.Make();
   rig.Start("pong");  // start-up enables the timer after the launch
   rig.RunUntil(rig.Loop.Now + 10000);
 
   EXPECT_EQ(rig.Messages.Shown.size(), 2u);
   EXPECT_EQ(rig.TickTimes.size(), 1u) << "the timer stays off after the second message";
-  EXPECT_FALSE(rig.Runs->Ending);
+  EXPECT_FALSE(rig.Runs->Ending());
   rig.Runs->WMHotkey(vk::Escape);
-  EXPECT_TRUE(rig.Runs->Ending);
+  EXPECT_TRUE(rig.Runs->Ending());
 }
 
 TEST(LaunchGame, ArtAttractShowsTheArtWithTheTimerOffAndSwitchingClear) {
@@ -188,7 +190,7 @@ TEST(LaunchGame, ArtAttractShowsTheArtWithTheTimerOffAndSwitchingClear) {
   bool timerDuringArt = true, switchingDuringArt = true;
   rig.Art.During = [&] {
     timerDuringArt = rig.TimerOn;
-    switchingDuringArt = rig.Runs->Switching;
+    switchingDuringArt = rig.Runs->Switching();
   };
   rig.Runs->NextGame();
 

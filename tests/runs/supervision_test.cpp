@@ -17,7 +17,8 @@ TEST(KeyTimer, SwitchesInTheFirstTickAtOrAfterTheMinutes) {
     SCOPED_TRACE(std::string("SwitchEdit '") + c.switchEdit + "'");
     TRunsRig rig;
     rig.Options.SwitchEdit = c.switchEdit;
-    rig.Make().PasswordOff = true;  // includes the 2000 ms loading wait in the game's minutes
+    rig.PasswordOff = true;  // includes the 2000 ms loading wait in the game's minutes
+    rig.Make();
     const int64_t start = rig.Loop.Now;
     rig.Start("pong");
     rig.RunUntil(start + 5 * 60000);
@@ -61,7 +62,7 @@ TEST(KeyTimer, TypesOkAndEnterForPlaybackUntilAPlayerPlays) {
 
     // The next game starts with the player inactive again.
     rig.Runs->WMHotkey(vk::N);
-    EXPECT_FALSE(rig.Runs->PlayerActive);
+    EXPECT_FALSE(rig.Runs->PlayerActive());
   }
 }
 
@@ -69,10 +70,11 @@ TEST(KeyTimer, EmulatorThatEndsByItself) {
   // Password off: a fresh game every tick or so, each with its line.
   TRunsRig off;
   off.Launcher.ExitAfterMs = 50;
-  off.Make().PasswordOff = true;
+  off.PasswordOff = true;
+  off.Make();
   off.Start("pong");
   off.RunUntil(off.Loop.Now + 20000);
-  EXPECT_FALSE(off.Runs->Ending);
+  EXPECT_FALSE(off.Runs->Ending());
   const auto restarts = std::count(off.LogLines.begin(), off.LogLines.end(), logtext::Restart);
   EXPECT_GE(restarts, 5);
   EXPECT_EQ(size_t(restarts) + 1, off.Launcher.Children.size());
@@ -80,10 +82,11 @@ TEST(KeyTimer, EmulatorThatEndsByItself) {
   // Password on (also what a missing setting reads as): the saver ends.
   TRunsRig on;
   on.Launcher.ExitAfterMs = 50;
-  on.Make().PasswordOff = false;
+  on.PasswordOff = false;
+  on.Make();
   on.Start("pong");
   on.RunUntil(on.Loop.Now + 20000);
-  EXPECT_TRUE(on.Runs->Ending);
+  EXPECT_TRUE(on.Runs->Ending());
   EXPECT_TRUE(on.HasLog(logtext::EndCrash));
   EXPECT_EQ(on.Launcher.Children.size(), 1u);
   EXPECT_EQ(on.MameFormClosed, 1);
@@ -94,10 +97,11 @@ TEST(KeyTimer, EmulatorThatEndsByItself) {
 TEST(KeyTimer, ProcessThatFailedToStartCountsAsEnded) {
   TRunsRig rig;
   rig.Launcher.RefuseStart = true;
-  rig.Make().PasswordOff = false;
+  rig.PasswordOff = false;
+  rig.Make();
   rig.Start("pong");
   rig.RunUntil(rig.Loop.Now + 1000);
-  EXPECT_TRUE(rig.Runs->Ending);
+  EXPECT_TRUE(rig.Runs->Ending());
   EXPECT_TRUE(rig.HasLog(logtext::EndCrash));
 }
 
@@ -109,7 +113,8 @@ TEST(KeyTimer, FailedStartLogsTheSystemsReasonWithTheCrashLine) {
     TRunsRig rig;
     rig.Launcher.RefuseStart = true;
     rig.Launcher.RefuseReason = "cannot start /opt/mame/mame: Permission denied";
-    rig.Make().PasswordOff = passwordOff;
+    rig.PasswordOff = passwordOff;
+    rig.Make();
     rig.Start("pong");
     rig.RunUntil(rig.Loop.Now + 1000);
     const std::string line = std::string(passwordOff ? logtext::Restart : logtext::EndCrash) +
@@ -128,10 +133,10 @@ TEST(KeyTimer, CommandLineGameEndsTheSaverAfterItsMinutes) {
     rig.Start(rig.Runs->ChooseGame());
     rig.RunUntil(start + 10 * 60000);
     if (std::string(minutes) == "0") {
-      EXPECT_FALSE(rig.Runs->Ending);
+      EXPECT_FALSE(rig.Runs->Ending());
       continue;
     }
-    EXPECT_TRUE(rig.Runs->Ending);
+    EXPECT_TRUE(rig.Runs->Ending());
     EXPECT_EQ(rig.LogLines.back(), logtext::EndCommandLine);
     EXPECT_LT(rig.Loop.Now - start, 2 * 60000 + 800 + 1000);
     EXPECT_EQ(rig.Launcher.Children.size(), 1u);
@@ -142,8 +147,8 @@ TEST(KeyTimer, CommandLineGameEndsTheSaverAfterItsMinutes) {
 TEST(KeyTimer, RestartsUseTheCommandLineGameEveryTime) {
   TRunsRig rig;
   rig.Launcher.ExitAfterMs = 10;
+  rig.PasswordOff = true;
   rig.Make({"breakout", "pong", "rebound"}).CommandLineGame = "pong";
-  rig.Runs->PasswordOff = true;
   rig.Start(rig.Runs->ChooseGame());
   rig.RunUntil(rig.Loop.Now + 10000);
   ASSERT_GE(rig.Launcher.Children.size(), 3u);
@@ -158,7 +163,7 @@ TEST(KeyTimer, NestedTickDoesNothing) {
   rig.Loop.At(rig.Loop.Now + 800 + 100 + 10, [&] { rig.Runs->KeyTimerTimer(); });
   rig.RunUntil(rig.Loop.Now + 800);
   EXPECT_EQ(rig.Keys.Presses(), (std::vector<int>{vk::O, vk::K}));
-  EXPECT_FALSE(rig.Runs->Supervising);
+  EXPECT_FALSE(rig.Runs->Supervising());
 }
 
 TEST(KillEmulator, EscapeFirstThenTerminationAfterHalfASecond) {

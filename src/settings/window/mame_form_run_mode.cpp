@@ -21,14 +21,14 @@ TRunMode::TRunMode(TMameForm& form, const TRunScreen& screen, IUserMessages& mes
   ports.SetKeyTimer = [&form](bool on) { on ? form.KeyTimer->start() : form.KeyTimer->stop(); };
   ports.CloseMameForm = [&form] { form.close(); };
   ports.CloseMainWindow = screen.CloseMainWindow;
-  Runs = std::make_unique<TGameRuns>(ports, form.Options());
+  Runs = std::make_unique<TGameRuns>(ports, form.Options(), form.PasswordOff);
   // Ended from outside (the daemon, Ctrl+C): the same orderly end as ESC.
   Signals = std::make_unique<TTerminationSignals>([this] { Runs->EndSaver(); });
 }
 
 TGameRuns* TMameForm::Runs() const { return RunModeParts ? RunModeParts->Runs.get() : nullptr; }
 
-bool TMameForm::IsEnding() const { return Ending || (Runs() && Runs()->Ending); }
+bool TMameForm::IsEnding() const { return Ending || (Runs() && Runs()->Ending()); }
 
 void TMameForm::StartRunMode(TSplashForm& splash, const std::string& commandLineGame) {
   PrepareRunMode(TRunScreen{splash, splash.Image(), [&splash] { splash.close(); }}, commandLineGame);
@@ -46,7 +46,6 @@ void TMameForm::PrepareRunMode(const TRunScreen& screen, const std::string& comm
   RunModeParts = std::make_unique<TRunMode>(*this, screen, *Ports.Messages);
   TGameRuns& runs = *RunModeParts->Runs;
   runs.Catalogue = Catalogue;
-  runs.PasswordOff = PasswordOff;
   runs.CommandLineGame = commandLineGame;
   runs.PauseOnLoadingScreen = !screen.StartAtOnce;
   runs.EscapeReachesEmulator = screen.OwnsKeyboard;
@@ -64,7 +63,7 @@ void TMameForm::BeginRunMode() {
   }
   runs.RegisterHotkeys();
   runs.LaunchGame(runs.ChooseGame());
-  if (!runs.Ending) KeyTimer->start();
+  if (!runs.Ending()) KeyTimer->start();
 }
 
 }  // namespace nocturne
