@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "art/art_slideshow.h"
-#include "gfx/random.h"
+#include "base/random.h"
 #include "platform/event_loop.h"
 
 namespace nocturne {

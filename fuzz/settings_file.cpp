@@ -15,7 +15,7 @@
 
 #include "settings/ini_string_list.h"
 #include "settings/programma.h"
-#include "settings/text_rules.h"
+#include "base/text_rules.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "settings/text_rules.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

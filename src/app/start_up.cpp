@@ -6,8 +6,9 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "app/log/run_log.h"
+#include "runs/run_log.h"
 #include "app/preview_window.h"
+#include "app/run_mode.h"
 #include "app/xscreensaver_file.h"
 #include "art/art_slideshow.h"
 #include "gfx/fast_dib.h"
@@ -19,7 +20,6 @@
 #include "settings/programma.h"
 #include "settings/window/mame_form.h"
 #include "settings/window/message_box.h"
-#include "settings/window/run_mode_parts.h"
 #include "ui/hack_screen.h"
 #include "ui/splash_form.h"
 
@@ -119,7 +119,7 @@ void RunMode(const std::string& game, bool copyScr) {
   TSplashForm splash;  // the main window: closing it ends the program
   splash.show();
   TMameForm form(DesktopPorts());
-  form.StartRunMode(splash, game);
+  StartRunMode(form, splash, game);
   // A start that already ended the saver (no such game) has closed both windows.
   if (!form.IsEnding()) QApplication::exec();
 }
@@ -171,7 +171,7 @@ void HackMode(uint64_t windowId, const std::string& game) {
   THackScreen screen(id, [] { QCoreApplication::quit(); });
   screen.DrawBanner(std::string(), clBlack, clBlack, true, -1);
   TMameForm form(HackPorts());  // stays hidden
-  form.StartRunMode(TRunScreen{screen, screen, [&screen] { screen.Close(); }, false, true}, game);
+  StartRunMode(form, TRunScreen{screen, screen, [&screen] { screen.Close(); }, false, true}, game);
   if (!form.IsEnding()) QApplication::exec();
 }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "gfx/bitmap_helpers.h"
-#include "gfx/random.h"
-#include "runs/file_names.h"
+#include "base/random.h"
+#include "base/file_names.h"
 
 namespace nocturne {
 

@@ -6,7 +6,7 @@
 
 #include "gfx/bitmap_helpers.h"
 #include "gfx/blit.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 

@@ -12,7 +12,7 @@
 #include "art/picture_target.h"
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
-#include "gfx/color.h"
+#include "base/color.h"
 #include "gfx/fast_dib.h"
 #include "platform/event_loop.h"
 

@@ -5,8 +5,8 @@
 
 #include "art/art_slideshow.h"
 #include "gfx/png.h"
-#include "gfx/random.h"
-#include "runs/file_names.h"
+#include "base/random.h"
+#include "base/file_names.h"
 
 namespace nocturne {
 

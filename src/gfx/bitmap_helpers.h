@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gfx/bitmap.h"
-#include "gfx/color.h"
+#include "base/color.h"
 
 namespace nocturne {
 

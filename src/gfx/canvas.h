@@ -6,7 +6,7 @@
 // CONTRACT (other folders code against this; extend, do not break).
 #include <cstdint>
 
-#include "gfx/color.h"
+#include "base/color.h"
 
 namespace nocturne {
 

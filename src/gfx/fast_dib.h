@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "gfx/canvas.h"
-#include "gfx/color.h"
+#include "base/color.h"
 
 namespace nocturne {
 

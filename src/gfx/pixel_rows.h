@@ -6,7 +6,7 @@
 // pixel.
 #include <cstdint>
 
-#include "gfx/color.h"
+#include "base/color.h"
 #include "gfx/fast_dib.h"
 
 namespace nocturne::pixels {

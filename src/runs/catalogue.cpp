@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gfx/random.h"
-#include "runs/file_names.h"
-#include "settings/text_rules.h"
+#include "base/random.h"
+#include "base/file_names.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

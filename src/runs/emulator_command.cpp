@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "settings/text_rules.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

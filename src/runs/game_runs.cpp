@@ -4,11 +4,11 @@
 #include <iostream>
 #include <system_error>
 
-#include "app/log/run_log.h"
-#include "gfx/color.h"
+#include "runs/run_log.h"
+#include "base/color.h"
 #include "runs/catalogue.h"
-#include "runs/file_names.h"
-#include "settings/text_rules.h"
+#include "base/file_names.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

@@ -3,7 +3,7 @@
 // screen, message boxes and art show implement these; tests use fakes.
 #include <string>
 
-#include "gfx/color.h"
+#include "base/color.h"
 
 namespace nocturne {
 

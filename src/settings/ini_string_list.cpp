@@ -13,7 +13,7 @@
 
 #include "platform/file_sync.h"
 #include "settings/programma.h"
-#include "settings/text_rules.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

@@ -5,7 +5,7 @@
 
 #include "platform/file_access.h"
 #include "settings/ini_string_list.h"
-#include "settings/text_rules.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gfx/bitmap.h"
-#include "gfx/color.h"
+#include "base/color.h"
 
 namespace nocturne {
 

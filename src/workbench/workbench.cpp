@@ -13,7 +13,7 @@
 #include "art/draw_list.h"
 #include "art/effects.h"
 #include "gfx/png.h"
-#include "gfx/random.h"
+#include "base/random.h"
 #include "platform/virtual_event_loop.h"
 #include "workbench/contact_sheet.h"
 #include "workbench/frame_picker.h"

@@ -1,5 +1,5 @@
 // The run log: line format, locale separators and rotation.
-#include "app/log/run_log.h"
+#include "runs/run_log.h"
 
 #include <cctype>
 #include <clocale>

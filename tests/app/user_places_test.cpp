@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "app/log/run_log.h"
+#include "runs/run_log.h"
 #include "settings/store_fixture.h"
 
 namespace nocturne::test {

@@ -17,7 +17,7 @@
 
 #include "art/effects.h"
 #include "gfx/bitmap.h"
-#include "gfx/random.h"
+#include "base/random.h"
 #include "gfx/png_fixture.h"
 #include "support/fake_event_loop.h"
 

@@ -2,7 +2,7 @@
 // (seed := seed * 134775813 + 1 modulo 2^32; a draw below n is the high 32
 // bits of n * seed). Every replayed run and every seeded test relies on it,
 // so a wrong constant must not pass unnoticed.
-#include "gfx/random.h"
+#include "base/random.h"
 
 #include <gtest/gtest.h>
 

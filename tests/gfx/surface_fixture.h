@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gfx/fast_dib.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne::test {
 

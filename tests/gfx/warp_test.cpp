@@ -13,7 +13,7 @@
 
 #include "gfx/cpu_features.h"
 #include "gfx/filters.h"
-#include "gfx/random.h"
+#include "base/random.h"
 #include "gfx/warp_gather.h"
 #include "surface_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "gfx/random.h"
+#include "base/random.h"
 #include "runs/runs_fakes.h"
 
 namespace nocturne::test {

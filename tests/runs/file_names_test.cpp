@@ -1,5 +1,5 @@
 // Case-blind file names and the extension rule.
-#include "runs/file_names.h"
+#include "base/file_names.h"
 
 #include <gtest/gtest.h>
 

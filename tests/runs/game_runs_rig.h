@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/random.h"
+#include "base/random.h"
 #include "runs/game_runs.h"
 #include "runs/runs_fakes.h"
 

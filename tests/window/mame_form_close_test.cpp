@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "app/run_mode.h"
 #include "art/art_slideshow.h"
 #include "runs/game_runs.h"
 #include "ui/splash_form.h"
@@ -88,7 +89,7 @@ TEST_F(Closing, RunModeInArtOnlyRunsTheSlideshowOnTheLoadingScreen) {
   TSplashForm splash(nullptr, false);
   splash.show();
   TMameForm& form = Open();
-  form.StartRunMode(splash, "");
+  StartRunMode(form, splash, "");
   EXPECT_FALSE(form.isVisible());
   ASSERT_NE(form.Runs(), nullptr);
   EXPECT_EQ(form.Runs()->Catalogue, std::vector<std::string>{"pong"});

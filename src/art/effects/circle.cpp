@@ -7,7 +7,7 @@
 #include "art/effects.h"
 #include "gfx/bitmap_helpers.h"
 #include "gfx/filters.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 namespace {

@@ -7,7 +7,7 @@
 #include "art/effects.h"
 #include "art/effects/area_bitmaps.h"
 #include "gfx/bitmap_helpers.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 namespace {

@@ -10,7 +10,7 @@
 #include "art/effects.h"
 #include "art/effects/large_shuffle.h"
 #include "gfx/pixel_rows.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 namespace {

@@ -10,7 +10,7 @@
 #include <span>
 #include <utility>
 
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "art/effects.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 namespace {

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "art/effects.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 

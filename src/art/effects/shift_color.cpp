@@ -2,7 +2,7 @@
 // channel by channel in even steps, into a further random picture.
 #include "art/effects.h"
 #include "gfx/bitmap_helpers.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 namespace {

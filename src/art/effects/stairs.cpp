@@ -9,7 +9,7 @@
 #include "art/effects/area_bitmaps.h"
 #include "gfx/bitmap_helpers.h"
 #include "gfx/pixel_rows.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gfx/color.h"
+#include "base/color.h"
 
 namespace nocturne::turning {
 

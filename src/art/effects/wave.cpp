@@ -4,7 +4,7 @@
 
 #include "art/effects.h"
 #include "gfx/filters.h"
-#include "gfx/random.h"
+#include "base/random.h"
 
 namespace nocturne {
 namespace {

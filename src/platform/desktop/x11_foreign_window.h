@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gfx/color.h"
+#include "base/color.h"
 #include "platform/desktop/x11_display.h"
 
 namespace nocturne {

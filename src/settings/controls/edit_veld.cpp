@@ -5,7 +5,7 @@
 
 #include "settings/controls/editor.h"
 #include "settings/programma.h"
-#include "settings/text_rules.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "settings/programma.h"
-#include "settings/text_rules.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

@@ -6,14 +6,13 @@
 #include <algorithm>
 
 #include "art/art_slideshow.h"
-#include "gfx/random.h"
+#include "base/random.h"
 #include "platform/desktop/qt_event_loop.h"
 #include "platform/password.h"
 #include "runs/catalogue.h"
 #include "runs/game_runs.h"
 #include "settings/programma.h"
 #include "settings/window/game_list.h"
-#include "settings/window/run_mode_parts.h"
 #include "ui/sprite_form.h"
 
 namespace nocturne {

@@ -23,6 +23,7 @@
 #include "settings/controls/ini_radio_group.h"
 #include "settings/window/games_list_box.h"
 #include "settings/window/link_label.h"
+#include "settings/window/run_screen.h"
 #include "settings/window/window_ports.h"
 #include "ui/picture_control.h"
 
@@ -32,8 +33,6 @@ class TArtSlideshow;
 class TGameRuns;
 class TSplashForm;
 class TSpriteForm;
-class TRunMode;
-struct TRunScreen;
 
 class TMameForm : public TEditor {
  public:
@@ -52,14 +51,15 @@ class TMameForm : public TEditor {
 
   // Settings-mode start-up after the window is shown: the sprite and the art preview.
   void StartSettingsMode();
-  // Run-mode start-up: the slideshow draws on the loading screen; in 'Art'
-  // only ArtTimer runs, otherwise the hotkeys, the first game and KeyTimer.
-  void StartRunMode(TSplashForm& splash, const std::string& commandLineGame);
-  // The same on another screen (hack mode: the screensaver daemon's window).
-  void StartRunMode(const TRunScreen& screen, const std::string& commandLineGame);
+  // Run-mode start-up: the window takes the runs and their ports, and the
+  // slideshow draws on the loading screen; in 'Art' only ArtTimer runs,
+  // otherwise the hotkeys, the first game and KeyTimer.
+  void StartRunMode(std::unique_ptr<IRunModeParts> parts, const TRunScreen& screen,
+                    const std::string& commandLineGame);
   // The game runs of run mode; null in the other modes.
   TGameRuns* Runs() const;
   TArtSlideshow& Slideshow() { return *Art; }
+  IUserMessages& Messages() const { return *Ports.Messages; }
   // The end flag of whichever mode runs.
   bool IsEnding() const;
   bool PasswordOff = false;  // the screen lock is off (read at creation)
@@ -151,14 +151,12 @@ class TMameForm : public TEditor {
  private:
   void CreateControls();
   void FormCreate();
-  void PrepareRunMode(const TRunScreen& screen, const std::string& commandLineGame);
-  void BeginRunMode();
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void OpenLink(const std::string& target);
 
   TPorts Ports;
   std::unique_ptr<TArtSlideshow> Art;
-  std::unique_ptr<TRunMode> RunModeParts;
+  std::unique_ptr<IRunModeParts> RunModeParts;
   QPointer<TSpriteForm> SpriteWindow;
   std::string RomFolderAtCreate;  // the game dialog's start; follows PathEdit only on the next start
   bool HandPointer = false;

@@ -1,4 +1,4 @@
-#include "app/log/run_log.h"
+#include "runs/run_log.h"
 
 #include <langinfo.h>
 

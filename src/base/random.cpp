@@ -1,4 +1,4 @@
-#include "gfx/random.h"
+#include "base/random.h"
 
 #include <ctime>
 

@@ -1,10 +1,10 @@
-#include "runs/file_names.h"
+#include "base/file_names.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "settings/text_rules.h"
+#include "base/text_rules.h"
 
 namespace nocturne {
 

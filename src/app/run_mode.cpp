@@ -1,0 +1,38 @@
+#include "app/run_mode.h"
+
+#include "art/art_slideshow.h"
+#include "platform/desktop/qt_event_loop.h"
+#include "settings/window/mame_form.h"
+#include "ui/splash_form.h"
+
+namespace nocturne {
+
+TRunMode::TRunMode(TMameForm& form, const TRunScreen& screen)
+    : Hotkeys([this](int key) {
+        if (GameRuns) GameRuns->WMHotkey(key);
+      }) {
+  IKeySynth& keys = screen.OwnsKeyboard ? static_cast<IKeySynth&>(Keys) : NoKeys;
+  IHotkeys& hotkeys = screen.OwnsKeyboard ? static_cast<IHotkeys&>(Hotkeys) : NoKeys;
+  TRunPorts ports{ApplicationEventLoop(), keys, hotkeys, screen.Loading, form.Messages(), form.Slideshow(),
+                  Launcher, {}, {}, {}, {}};
+  ports.SetKeyTimer = [&form](bool on) { on ? form.KeyTimer->start() : form.KeyTimer->stop(); };
+  ports.CloseMameForm = [&form] { form.close(); };
+  ports.CloseMainWindow = screen.CloseMainWindow;
+  GameRuns = std::make_unique<TGameRuns>(ports, form.Options(), form.PasswordOff);
+  // Ended from outside (the daemon, Ctrl+C): the same orderly end as ESC.
+  Signals = std::make_unique<TTerminationSignals>([this] { GameRuns->EndSaver(); });
+}
+
+void StartRunMode(TMameForm& form, TSplashForm& splash, const std::string& commandLineGame) {
+  const TRunScreen screen{splash, splash.Image(), [&splash] { splash.close(); }};
+  auto parts = std::make_unique<TRunMode>(form, screen);
+  TGameRuns& runs = parts->Runs();
+  splash.SetKeyHandler([&runs](int key) { runs.SplashFormKeyDown(key); });
+  form.StartRunMode(std::move(parts), screen, commandLineGame);
+}
+
+void StartRunMode(TMameForm& form, const TRunScreen& screen, const std::string& commandLineGame) {
+  form.StartRunMode(std::make_unique<TRunMode>(form, screen), screen, commandLineGame);
+}
+
+}  // namespace nocturne
