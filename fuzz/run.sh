@@ -5,6 +5,7 @@
 # Prints runs, coverage (edges, features) and findings per target; findings
 # are kept in $build/findings/<target>/, the corpora in $build/corpus/<target>/.
 # Seeds come from fuzz/seeds/<target>/, a dictionary from fuzz/seeds/<target>.dict.
+# fuzz/coverage.sh then shows which of our lines and branches a corpus reaches.
 # Usage: bash fuzz/run.sh [seconds per target, default 60] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
