@@ -4,6 +4,8 @@
 # runs each target for a while, one after the other, at the lowest priority.
 # Prints runs, coverage (edges, features) and findings per target; findings
 # are kept in $build/findings/<target>/, the corpora in $build/corpus/<target>/.
+# Seeds come from fuzz/seeds/<target>/, a dictionary from fuzz/seeds/<target>.dict.
+# fuzz/coverage.sh then shows which of our lines and branches a corpus reaches.
 # Usage: bash fuzz/run.sh [seconds per target, default 60] [target ...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,10 +41,11 @@ for t in "${targets[@]}"; do
   findings=$build/findings/$t
   log=$build/logs/$t.log
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
-  seeds=()
+  seeds=() dict=()
   [ -d "fuzz/seeds/$t" ] && seeds=("fuzz/seeds/$t")
+  [ -f "fuzz/seeds/$t.dict" ] && dict=(-dict="fuzz/seeds/$t.dict")
   nice -n 19 "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 \
-    -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$log" 2>&1 || true
+    "${dict[@]}" -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$log" 2>&1 || true
   runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
   edges=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+' || echo "?")
   features=$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+' || echo "?")
