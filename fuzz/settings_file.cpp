@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_rules.h"
 #include "settings/ini_string_list.h"
 #include "settings/programma.h"
-#include "base/text_rules.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "app/command_line.h"
-#include "runs/run_log.h"
 #include "app/preview_window.h"
 #include "app/run_mode.h"
 #include "app/xscreensaver_file.h"
@@ -14,9 +13,10 @@
 #include "gfx/fast_dib.h"
 #include "platform/desktop/qt_event_loop.h"
 #include "platform/desktop/screen.h"
-#include "platform/file_access.h"
 #include "platform/desktop/termination.h"
 #include "platform/desktop/x11_dock_windows.h"
+#include "platform/file_access.h"
+#include "runs/run_log.h"
 #include "settings/programma.h"
 #include "settings/window/mame_form.h"
 #include "settings/window/message_box.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "gfx/bitmap_helpers.h"
-#include "base/random.h"
 #include "base/file_names.h"
+#include "base/random.h"
+#include "gfx/bitmap_helpers.h"
 
 namespace nocturne {
 

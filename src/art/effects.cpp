@@ -4,9 +4,9 @@
 #include <exception>
 #include <iostream>
 
+#include "base/random.h"
 #include "gfx/bitmap_helpers.h"
 #include "gfx/blit.h"
-#include "base/random.h"
 
 namespace nocturne {
 

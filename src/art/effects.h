@@ -10,9 +10,9 @@
 
 #include "art/draw_list.h"
 #include "art/picture_target.h"
+#include "base/color.h"
 #include "gfx/bitmap.h"
 #include "gfx/canvas.h"
-#include "base/color.h"
 #include "gfx/fast_dib.h"
 #include "platform/event_loop.h"
 

@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "art/art_slideshow.h"
-#include "gfx/png.h"
-#include "base/random.h"
 #include "base/file_names.h"
+#include "base/random.h"
+#include "gfx/png.h"
 
 namespace nocturne {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/random.h"
 #include "base/file_names.h"
+#include "base/random.h"
 #include "base/text_rules.h"
 
 namespace nocturne {

@@ -4,11 +4,11 @@
 #include <iostream>
 #include <system_error>
 
-#include "runs/run_log.h"
 #include "base/color.h"
-#include "runs/catalogue.h"
 #include "base/file_names.h"
 #include "base/text_rules.h"
+#include "runs/catalogue.h"
+#include "runs/run_log.h"
 
 namespace nocturne {
 

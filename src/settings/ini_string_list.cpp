@@ -11,9 +11,9 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "base/text_rules.h"
 #include "platform/file_sync.h"
 #include "settings/programma.h"
-#include "base/text_rules.h"
 
 namespace nocturne {
 

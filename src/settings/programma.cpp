@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "base/text_rules.h"
 #include "platform/file_access.h"
 #include "settings/ini_string_list.h"
-#include "base/text_rules.h"
 
 namespace nocturne {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/bitmap.h"
 #include "base/color.h"
+#include "gfx/bitmap.h"
 
 namespace nocturne {
 

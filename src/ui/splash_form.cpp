@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "platform/keys.h"
 #include "platform/desktop/x11_dock_windows.h"
+#include "platform/keys.h"
 
 namespace nocturne {
 

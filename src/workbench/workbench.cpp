@@ -12,8 +12,8 @@
 
 #include "art/draw_list.h"
 #include "art/effects.h"
-#include "gfx/png.h"
 #include "base/random.h"
+#include "gfx/png.h"
 #include "platform/virtual_event_loop.h"
 #include "workbench/contact_sheet.h"
 #include "workbench/frame_picker.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "art/effects.h"
-#include "gfx/bitmap.h"
 #include "base/random.h"
+#include "gfx/bitmap.h"
 #include "gfx/png_fixture.h"
 #include "support/fake_event_loop.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "art/effects.h"
+#include "base/random.h"
 #include "gfx/bitmap_helpers.h"
 #include "gfx/filters.h"
-#include "base/random.h"
 
 namespace nocturne {
 namespace {

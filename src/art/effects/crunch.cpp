@@ -6,8 +6,8 @@
 
 #include "art/effects.h"
 #include "art/effects/area_bitmaps.h"
-#include "gfx/bitmap_helpers.h"
 #include "base/random.h"
+#include "gfx/bitmap_helpers.h"
 
 namespace nocturne {
 namespace {

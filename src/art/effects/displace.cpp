@@ -9,8 +9,8 @@
 
 #include "art/effects.h"
 #include "art/effects/large_shuffle.h"
-#include "gfx/pixel_rows.h"
 #include "base/random.h"
+#include "gfx/pixel_rows.h"
 
 namespace nocturne {
 namespace {

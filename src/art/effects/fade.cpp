@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "art/effects.h"
-#include "gfx/pixel_rows.h"
 #include "base/random.h"
+#include "gfx/pixel_rows.h"
 
 namespace nocturne {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "art/effects.h"
-#include "gfx/pixel_rows.h"
 #include "base/random.h"
+#include "gfx/pixel_rows.h"
 
 namespace nocturne {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "art/effects.h"
+#include "base/random.h"
 #include "gfx/filters.h"
 #include "gfx/pixel_rows.h"
-#include "base/random.h"
 
 namespace nocturne {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "art/effects.h"
 #include "art/effects/turning.h"
-#include "gfx/filters.h"
 #include "base/random.h"
+#include "gfx/filters.h"
 
 namespace nocturne {
 namespace {

@@ -1,8 +1,8 @@
 // The colour shift: the area turns one random colour, which then fades,
 // channel by channel in even steps, into a further random picture.
 #include "art/effects.h"
-#include "gfx/bitmap_helpers.h"
 #include "base/random.h"
+#include "gfx/bitmap_helpers.h"
 
 namespace nocturne {
 namespace {

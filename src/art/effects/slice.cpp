@@ -13,9 +13,9 @@
 
 #include "art/effects.h"
 #include "art/effects/area_bitmaps.h"
+#include "base/random.h"
 #include "gfx/bitmap_helpers.h"
 #include "gfx/pixel_rows.h"
-#include "base/random.h"
 
 namespace nocturne {
 namespace {

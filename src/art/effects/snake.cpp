@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "art/effects.h"
+#include "base/random.h"
 #include "gfx/bitmap_helpers.h"
 #include "gfx/pixel_rows.h"
-#include "base/random.h"
 
 namespace nocturne {
 namespace {

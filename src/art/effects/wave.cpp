@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "art/effects.h"
-#include "gfx/filters.h"
 #include "base/random.h"
+#include "gfx/filters.h"
 
 namespace nocturne {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "art/effects.h"
-#include "gfx/bitmap_helpers.h"
 #include "base/random.h"
+#include "gfx/bitmap_helpers.h"
 
 namespace nocturne {
 namespace {

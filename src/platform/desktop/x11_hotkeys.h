@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/keys.h"
 #include "platform/desktop/x11_display.h"
+#include "platform/keys.h"
 
 class QAbstractNativeEventFilter;
 class QObject;

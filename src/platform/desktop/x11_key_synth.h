@@ -2,8 +2,8 @@
 // Synthesised key events through the XTEST extension: they enter the
 // server's input queue as if typed, so the focused window (normally the
 // emulator) receives them. The waits around them belong to the caller.
-#include "platform/keys.h"
 #include "platform/desktop/x11_display.h"
+#include "platform/keys.h"
 
 namespace nocturne {
 

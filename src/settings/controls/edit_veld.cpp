@@ -3,9 +3,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "base/text_rules.h"
 #include "settings/controls/editor.h"
 #include "settings/programma.h"
-#include "base/text_rules.h"
 
 namespace nocturne {
 

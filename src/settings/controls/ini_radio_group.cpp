@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "settings/programma.h"
 #include "base/text_rules.h"
+#include "settings/programma.h"
 
 namespace nocturne {
 
