@@ -36,7 +36,8 @@ struct TCase {
 };
 
 struct TSurfaces {
-  TFastDIB A, B, Mask, Out, Small, Vga, VgaOut, Square, SquareOut;
+  TFastDIB A, B, Mask, Out, Small, Vga, VgaOut, Square, SquareOut, Square1024, Square1024Out, Square1920,
+      Square1920Out;
   TBitmap BitmapA, BitmapB, Uniform;
   std::vector<uint8_t> From, To;
   TSurfaces() {
@@ -49,6 +50,10 @@ struct TSurfaces {
     Pattern(VgaOut, 640, 480, 7);
     Pattern(Square, 640, 640, 10);
     Pattern(SquareOut, 640, 640, 11);
+    Pattern(Square1024, 1024, 1024, 12);
+    Pattern(Square1024Out, 1024, 1024, 13);
+    Pattern(Square1920, 1920, 1920, 14);
+    Pattern(Square1920Out, 1920, 1920, 15);
     Pattern(BitmapA.Dib(), kW, kH, 8);
     Pattern(BitmapB.Dib(), kW, kH, 9);
     Uniform.SetSize(kW, kH);
@@ -85,7 +90,10 @@ std::vector<TCase> Cases(TSurfaces& s) {
       {"WaveShear", 0, [&] { WaveShear(s.A, s.Out, 20, 30, 40); }},
       {"Twist", 0, [&] { Twist(s.A, s.Out, 300); }},
       {"Twist at 640x640", 0, [&] { Twist(s.Square, s.SquareOut, 300); }},
+      {"Twist at 1024x1024", 0, [&] { Twist(s.Square1024, s.Square1024Out, 300); }},
+      {"Twist at 1920x1920", 0, [&] { Twist(s.Square1920, s.Square1920Out, 300); }},
       {"FishEye", 0, [&] { FishEye(s.A, s.Out, 1.0); }},
+      {"FishEye at 640x480", 0, [&] { FishEye(s.Vga, s.VgaOut, 1.0); }},
       {"BlurBitmap 1 pass", 0, [&] { BlurBitmap(s.BitmapB, 1); }},
       {"IsAllOneColour", 0, [&] { benchmark::DoNotOptimize(IsAllOneColour(s.Uniform, clBlack)); }},
       {"FillRect", 0, [&] { s.Out.FillRect(Rect(0, 0, kW, kH)); }},

@@ -5,8 +5,8 @@
 // paths for the whole process, so that tests can run the lower paths on a
 // processor that has the higher ones: plain takes none of them (not even
 // SSSE3), avx2 everything but AVX-512. A cap never adds what the processor
-// lacks. Functions built with target_clones are the compiler's choice at load
-// time and do not follow the cap.
+// lacks. Plain loops run through RunVectorised follow the cap too; functions
+// built with target_clones are the compiler's choice at load time and do not.
 #include <string>
 
 namespace nocturne::cpu {
@@ -63,6 +63,40 @@ inline bool HasAvx512Bytes() {
 inline bool HasAvx512BytesDqVl() {
   static const bool has = HasAvx512Bytes() && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
   return has;
+}
+
+// AVX-512 F, BW, DQ and VL: what the compiler's 512-bit vectors of plain loops need.
+inline bool HasAvx512Vectors() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl") &&
+                          detail::Allows(TLevel::Avx512);
+  return has;
+}
+
+namespace detail {
+// The body inlined whole into a function built for the wider instruction
+// set, where the compiler vectorises its loops for it. The arguments are
+// passed by value so that they are the function's own, which nothing the
+// body stores to can reach. Neither set enables fused multiply-adds (the gfx
+// library is built without contraction anyway), so the sums are the plain ones.
+template <typename Body, typename... Args>
+[[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512"), gnu::flatten]] auto RunAvx512(
+    Body body, Args... args) {
+  return body(args...);
+}
+template <typename Body, typename... Args>
+[[gnu::target("avx2"), gnu::flatten]] auto RunAvx2(Body body, Args... args) {
+  return body(args...);
+}
+}  // namespace detail
+
+// Runs a plain loop, given as a lambda without captures and its arguments,
+// built for the widest vectors this processor and NS_CPU allow.
+template <typename Body, typename... Args>
+auto RunVectorised(Body body, Args... args) {
+  if (HasAvx512Vectors()) return detail::RunAvx512(body, args...);
+  if (HasAvx2()) return detail::RunAvx2(body, args...);
+  return body(args...);
 }
 
 }  // namespace nocturne::cpu

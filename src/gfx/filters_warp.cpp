@@ -3,10 +3,10 @@
 //
 // The points of a row are worked out together so they run on vector
 // instructions, and mirror images share what they can. The four-pixel mix
-// runs in single precision, sixteen or eight points at a time
-// (warp_sixteens, warp_octets); a channel whose sum lies too near a rounding
-// edge for that sends its point to the double mix (warp_gather), which uses
-// the plain computation's operations in its order.
+// runs in single precision, eight points at a time, where the processor has
+// gathered loads (warp_octets); a point it leaves, one of a channel sum too
+// near a rounding edge for that, goes to the double mix, which uses the
+// plain computation's operations in its order.
 // The swirl's sines and cosines come from a polynomial instead of the library
 // (warp_swirl);
 // a pixel whose point or channel sum lies so near a rounding edge that the
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "gfx/cache_line_vector.h"
+#include "gfx/cpu_features.h"
 #include "gfx/filters.h"
 #include "gfx/warp_gather.h"
 #include "gfx/warp_swirl.h"
@@ -88,11 +89,12 @@ using TQuad = double __attribute__((vector_size(32)));
 using warp::kMargin;
 using warp::kPolynomialAngle;
 
-// Samples points one at a time. The points may be near ones: any pixel whose
-// result they might not decide is left for the caller, its index added to `undecided`.
-__attribute__((target_clones("avx2", "default"))) void SampleRowGuarded(
-    const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
-    std::vector<int32_t>& undecided) {
+// Samples points one at a time, the plain computation's operations in its
+// order, in a loop the compiler may vectorise. The points may be near ones:
+// any pixel whose result they might not decide is left for the caller, its index added to `undecided`.
+[[gnu::always_inline]] inline void SampleRowGuardedPlain(const TFastDIB& source, const double* xs, const double* ys,
+                                                         int32_t count, PixelTriple* out,
+                                                         std::vector<int32_t>& undecided) {
   const int64_t w = source.Width(), h = source.RowCount();
   const uint8_t* const* rows = source.Rows();
   for (int32_t i = 0; i < count; ++i) {
@@ -150,32 +152,33 @@ __attribute__((target_clones("avx2", "default"))) void SampleRowGuarded(
   }
 }
 
-// Near points: sixteen or eight at a time in single precision where that settles them;
-// the rest, and those it leaves, with double mixes. Points neither settles are
-// added to `undecided` for the plain computation.
+void SampleRowGuarded(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+                      std::vector<int32_t>& undecided) {
+  cpu::RunVectorised(
+      [](const TFastDIB* source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+         std::vector<int32_t>* undecided) { SampleRowGuardedPlain(*source, xs, ys, count, out, *undecided); },
+      &source, xs, ys, count, out, &undecided);
+}
+
+// Near points: eight at a time in single precision where the processor can and
+// that settles them; the rest, and those it leaves, one at a time with double
+// mixes. Points neither settles are added to `undecided` for the plain computation.
 class TNearSampler {
  public:
   explicit TNearSampler(const TFastDIB& source) : Source(source) {}
 
   void Sample(const double* xs, const double* ys, int32_t count, PixelTriple* out, std::vector<int32_t>& undecided) {
     Retry.clear();
-    int32_t done = warp::SampleSixteens(Source, xs, ys, count, out, Retry);
-    const size_t fromOctets = Retry.size();
-    const int32_t octets = warp::SampleOctets(Source, xs + done, ys + done, count - done, out + done, Retry);
-    for (size_t k = fromOctets; k < Retry.size(); ++k) Retry[k] += done;
-    done += octets;
+    const int32_t done = warp::SampleOctets(Source, xs, ys, count, out, Retry);
+    if (done == 0) return SampleRowGuarded(Source, xs, ys, count, out, undecided);
     for (int32_t i = done; i < count; ++i) Retry.push_back(i);
     const size_t n = Retry.size();
     if (n == 0) return;
     RetryXs.resize(n), RetryYs.resize(n), RetryOut.resize(n);
     for (size_t k = 0; k < n; ++k) RetryXs[k] = xs[size_t(Retry[k])], RetryYs[k] = ys[size_t(Retry[k])];
     Left.clear();
-    const int32_t quads = warp::SampleQuads(Source, RetryXs.data(), RetryYs.data(), int32_t(n), RetryOut.data(), Left);
-    const size_t before = Left.size();
-    SampleRowGuarded(Source, RetryXs.data() + quads, RetryYs.data() + quads, int32_t(n) - quads,
-                     RetryOut.data() + quads, Left);
-    for (size_t k = before; k < Left.size(); ++k) Left[k] += quads;
-    // Every sampler adds its indices in increasing order.
+    SampleRowGuarded(Source, RetryXs.data(), RetryYs.data(), int32_t(n), RetryOut.data(), Left);
+    // Both samplers add their indices in increasing order.
     size_t j = 0;
     for (size_t k = 0; k < n; ++k) {
       if (j < Left.size() && size_t(Left[j]) == k) {
@@ -201,9 +204,9 @@ bool Usable(const TFastDIB& source, const TFastDIB& destination) {
 
 // The offsets from the centre of the fish-eye's points for columns from .. to - 1
 // of a row, as the plain computation gives them: 0 at the centre itself.
-__attribute__((target_clones("avx2", "default"))) void FishEyeOffsets(double cx, double dy, double radius,
-                                                                      int32_t from, int32_t to, double* across,
-                                                                      double* down) {
+void FishEyeOffsets(double cx, double dy, double radius, int32_t from, int32_t to, double* across, double* down) {
+  cpu::RunVectorised(
+      [](double cx, double dy, double radius, int32_t from, int32_t to, double* across, double* down) {
   for (int32_t x = from; x < to; ++x) {
     const double dx = x - cx;
     const double r = std::sqrt(dx * dx + dy * dy);
@@ -211,6 +214,8 @@ __attribute__((target_clones("avx2", "default"))) void FishEyeOffsets(double cx,
     across[x] = r == 0 ? 0 : dx * bent / r;
     down[x] = r == 0 ? 0 : dy * bent / r;
   }
+      },
+      cx, dy, radius, from, to, across, down);
 }
 
 }  // namespace

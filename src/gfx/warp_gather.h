@@ -1,6 +1,6 @@
 #pragma once
 // The four-pixel mix of the swirl and fish-eye for many points at once, on
-// gathered loads where the processor has them.
+// gathered loads where the processor has them (AVX2 and FMA).
 #include <cstdint>
 #include <vector>
 
@@ -11,16 +11,7 @@ namespace nocturne::warp {
 // Points within this of a rounding edge, in pixels or in channel steps, are left to the plain computation.
 constexpr double kMargin = 1e-6;
 
-// Mixes the four pixels around each point (xs[i], ys[i]) of the 24-bit source
-// into out[i] with the same double operations, in the same order, as the plain
-// computation, and returns how many leading points it covered: a multiple of
-// four, or 0 without AVX2. A point it cannot settle (far off, not a number,
-// within kMargin of a rounding edge, or touching the surface's last three
-// bytes) gets its index added to `undecided` and is left to the caller.
-int32_t SampleQuads(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
-                    std::vector<int32_t>& undecided);
-
-// A 24-bit source as the single-precision samplers gather from it: byte
+// A 24-bit source as the single-precision sampler gathers from it: byte
 // offsets are 32-bit lanes, and each four-byte load reads one byte past its
 // pixel, so the last three bytes of the surface are out of reach.
 struct TGatherSource {
@@ -29,7 +20,7 @@ struct TGatherSource {
   float WidthInverse, HeightInverse;
 };
 
-// The source as the samplers see it, or nothing when it cannot be gathered
+// The source as the sampler sees it, or nothing when it cannot be gathered
 // from (empty, too large for 32-bit offsets) or fewer than `lanes` points are asked for.
 inline bool MakeGatherSource(const TFastDIB& source, int32_t count, int32_t lanes, TGatherSource& out) {
   const int64_t bytes = int64_t(source.RowStride()) * source.RowCount();
@@ -43,15 +34,15 @@ inline bool MakeGatherSource(const TFastDIB& source, int32_t count, int32_t lane
 // Channel sums within this of a rounding edge are left undecided by the single-precision mix.
 constexpr float kFloatMargin = 0x1p-11f;
 
-// As SampleQuads, eight points at a time, the mix in single precision (needs
-// AVX2 and FMA, else covers nothing): more points are left undecided, and
-// points 2^22 or more away on either axis always are.
+// Mixes the four pixels around each point (xs[i], ys[i]) of the 24-bit source
+// into out[i], eight points at a time, the mix in single precision, and
+// returns how many leading points it covered: a multiple of eight, or 0
+// without AVX2 and FMA. A point whose bytes might differ from the plain
+// double computation's (far off, not a number, 2^22 or more away on either
+// axis, within kMargin of a rounding edge of the point, within kFloatMargin
+// of one of a channel sum, or touching the surface's last three bytes) gets
+// its index added to `undecided` and is left to the caller.
 int32_t SampleOctets(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                      std::vector<int32_t>& undecided);
-
-// As SampleOctets, sixteen points at a time on 512-bit vectors (needs
-// AVX-512 F, DQ, BW, VL and VBMI, else covers nothing); returns a multiple of 16.
-int32_t SampleSixteens(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
-                       std::vector<int32_t>& undecided);
 
 }  // namespace nocturne::warp

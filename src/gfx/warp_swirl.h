@@ -16,8 +16,7 @@ void SwirlRow(double cx, double fy, double turn, int32_t count, double* sines, d
 
 // The sample points of a row at fy from the centre (cx, cy): the column's
 // offset turned by the angle whose sine and cosine are given, as
-// cx + fx * sine - fy * cosine and cy + fy * sine + fx * cosine. Fused
-// multiply-adds may make them differ from those in the last place.
+// cx + fx * sine - fy * cosine and cy + fy * sine + fx * cosine.
 void TwistPoints(double cx, double cy, double fy, int32_t count, const double* sines, const double* cosines, double* xs,
                  double* ys);
 

@@ -158,12 +158,39 @@ TEST(Warps, FishEyeMatchesThePlainComputation) {
       }
 }
 
-// The gathered sampler works four points at a time and wraps them as whole
-// vectors: points on the wrap edges, on the surface's last pixel (no row
-// padding after it when the width is a multiple of four), near halves and
-// near zero either get the plain bytes or are left to the caller.
-TEST(Warps, GatheredSamplesMatchThePlainOneOrAreLeftToTheCaller) {
-  if (!cpu::HasAvx2()) GTEST_SKIP() << "the gathered sampler needs AVX2, which this processor or NS_CPU leaves out";
+bool SameTriple(const PixelTriple& a, const PixelTriple& b) {
+  return a.Blue == b.Blue && a.Green == b.Green && a.Red == b.Red;
+}
+
+// The single-precision sampler runs where this processor and NS_CPU allow AVX2 and FMA.
+bool HasOctets() { return cpu::HasAvx2Fma(); }
+constexpr const char* kNoSampler = "no single-precision sampler at this processor level (the machine's or NS_CPU's)";
+
+// Runs the single-precision sampler over the points and checks every point it
+// settles against the plain sample; returns which points it settled.
+std::vector<bool> CheckOctets(const TFastDIB& source, const std::vector<std::pair<double, double>>& points,
+                              const std::string& what) {
+  std::vector<double> xs, ys;
+  for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
+  std::vector<PixelTriple> out(points.size());
+  std::vector<int32_t> undecided;
+  const int32_t covered =
+      warp::SampleOctets(source, xs.data(), ys.data(), int32_t(points.size()), out.data(), undecided);
+  std::vector<bool> settled(points.size(), false);
+  for (int32_t i = 0; i < covered; ++i) settled[size_t(i)] = true;
+  for (const int32_t i : undecided) settled[size_t(i)] = false;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (settled[i]) {
+      EXPECT_TRUE(SameTriple(out[i], PlainSample(source, xs[i], ys[i]))) << what << ": point " << xs[i] << ", " << ys[i];
+    }
+  return settled;
+}
+
+// Points on the wrap edges, on the surface's last pixel (no row padding after
+// it when the width is a multiple of four), near halves and near zero, on
+// tiny surfaces: each gets the plain bytes or is left to the caller.
+TEST(Warps, SamplesOnTinySurfacesMatchThePlainOneOrAreLeftToTheCaller) {
+  if (!HasOctets()) GTEST_SKIP() << kNoSampler;
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   const TSize sizes[] = {{1, 1}, {4, 3}, {5, 2}, {8, 1}, {3, 7}};
   for (const TSize& size : sizes) {
@@ -179,63 +206,11 @@ TEST(Warps, GatheredSamplesMatchThePlainOneOrAreLeftToTheCaller) {
     };
     TFastDIB source;
     test::Noise(source, size.Width, size.Height, uint32_t(size.Width * 13 + size.Height));
-    std::vector<double> xs, ys;
-    for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
-    std::vector<PixelTriple> out(points.size());
-    std::vector<int32_t> undecided;
-    const int32_t covered = warp::SampleQuads(source, xs.data(), ys.data(), int32_t(points.size()), out.data(), undecided);
-    for (int32_t i = 0; i < covered; ++i) {
-      if (std::find(undecided.begin(), undecided.end(), i) != undecided.end()) continue;
-      const PixelTriple want = PlainSample(source, xs[size_t(i)], ys[size_t(i)]);
-      EXPECT_TRUE(out[size_t(i)].Blue == want.Blue && out[size_t(i)].Green == want.Green &&
-                  out[size_t(i)].Red == want.Red)
-          << size.Width << "x" << size.Height << " point " << xs[size_t(i)] << ", " << ys[size_t(i)];
-    }
+    const std::vector<bool> settled =
+        CheckOctets(source, points, std::to_string(size.Width) + "x" + std::to_string(size.Height));
     // Far-off points and not-numbers are never settled here.
-    for (int32_t i = 16; i < 20 && i < covered; ++i)
-      EXPECT_NE(std::find(undecided.begin(), undecided.end(), i), undecided.end()) << "point " << i;
+    for (size_t i = 16; i < 20; ++i) EXPECT_FALSE(settled[i]) << "point " << i;
   }
-}
-
-bool SameTriple(const PixelTriple& a, const PixelTriple& b) {
-  return a.Blue == b.Blue && a.Green == b.Green && a.Red == b.Red;
-}
-
-// The single-precision samplers this processor and NS_CPU allow: eight points
-// at a time with AVX2 and FMA, sixteen with AVX-512.
-bool HasOctets() { return cpu::HasAvx2Fma(); }
-bool HasSixteens() { return cpu::HasAvx512BytesDqVl(); }
-constexpr const char* kNoSampler = "no single-precision sampler at this processor level (the machine's or NS_CPU's)";
-
-// Runs the single-precision samplers that this level has over the points and
-// checks every point they settle against the plain sample; returns which
-// points all of them settled.
-std::vector<bool> CheckOctets(const TFastDIB& source, const std::vector<std::pair<double, double>>& points,
-                              const std::string& what) {
-  using TSampler = int32_t (*)(const TFastDIB&, const double*, const double*, int32_t, PixelTriple*,
-                               std::vector<int32_t>&);
-  std::vector<double> xs, ys;
-  for (const auto& [x, y] : points) xs.push_back(x), ys.push_back(y);
-  std::vector<bool> settled(points.size(), HasOctets() || HasSixteens());
-  for (const TSampler sampler : {&warp::SampleOctets, &warp::SampleSixteens}) {
-    if (!(sampler == &warp::SampleOctets ? HasOctets() : HasSixteens())) {
-      continue;
-    }
-    std::vector<PixelTriple> out(points.size());
-    std::vector<int32_t> undecided;
-    const int32_t covered = sampler(source, xs.data(), ys.data(), int32_t(points.size()), out.data(), undecided);
-    std::vector<bool> mine(points.size(), false);
-    for (int32_t i = 0; i < covered; ++i) mine[size_t(i)] = true;
-    for (const int32_t i : undecided) mine[size_t(i)] = false;
-    for (size_t i = 0; i < points.size(); ++i) {
-      if (mine[i]) {
-        EXPECT_TRUE(SameTriple(out[i], PlainSample(source, xs[i], ys[i])))
-            << what << ": point " << xs[i] << ", " << ys[i] << (sampler == &warp::SampleOctets ? " (8)" : " (16)");
-      }
-      settled[i] = settled[i] && mine[i];
-    }
-  }
-  return settled;
 }
 
 // Channel sums a hair either side of a rounding edge: between a black and a
@@ -243,7 +218,7 @@ std::vector<bool> CheckOctets(const TFastDIB& source, const std::vector<std::pai
 // the edge after k. Points near the halves and 0 of either axis, on the wrap
 // edges, far off and not numbers join them.
 TEST(Warps, SinglePrecisionSamplesMatchThePlainOneOrAreLeftToTheCaller) {
-  if (!HasOctets() && !HasSixteens()) GTEST_SKIP() << kNoSampler;
+  if (!HasOctets()) GTEST_SKIP() << kNoSampler;
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   TFastDIB source;
   test::Noise(source, 9, 5, 7);
@@ -279,13 +254,12 @@ TEST(Warps, SinglePrecisionSamplesMatchThePlainOneOrAreLeftToTheCaller) {
   }
 }
 
-// Runs of sixteen points that all lie within one picture size of the picture
-// are wrapped in one step: every column (then every row) from minus the size
-// (which needs the full wrap) to one before twice the size, the last column
-// and the last two rows among them, and the same runs shifted so their ends
-// fall elsewhere.
-TEST(Warps, SixteenPointRunsWithinOneWrapMatchThePlainOne) {
-  if (!HasOctets() && !HasSixteens()) GTEST_SKIP() << kNoSampler;
+// Runs of points across the wrap edges: every column (then every row) from
+// minus the picture size to one before twice the size, the last column and
+// the last two rows among them, and the same runs shifted so that the
+// vectors' ends fall elsewhere.
+TEST(Warps, PointRunsAcrossTheWrapEdgesMatchThePlainOne) {
+  if (!HasOctets()) GTEST_SKIP() << kNoSampler;
   const TSize sizes[] = {{1, 1}, {9, 5}, {4, 3}, {16, 16}};
   for (const TSize& size : sizes) {
     TFastDIB source;
@@ -304,7 +278,7 @@ TEST(Warps, SixteenPointRunsWithinOneWrapMatchThePlainOne) {
 // edge, picked from many random ones: mixes with weights beyond 0 .. 1 and
 // large corner differences, where the single-precision error is largest.
 TEST(Warps, SinglePrecisionSamplesNearRoundingEdgesMatchThePlainOne) {
-  if (!HasOctets() && !HasSixteens()) GTEST_SKIP() << kNoSampler;
+  if (!HasOctets()) GTEST_SKIP() << kNoSampler;
   TFastDIB source;
   test::Noise(source, 23, 11, 5);
   // Stark corners make large row differences.
@@ -330,7 +304,7 @@ TEST(Warps, SinglePrecisionSamplesNearRoundingEdgesMatchThePlainOne) {
 // Random points over and around pictures of several widths, the last pixel
 // among them where no row padding follows it.
 TEST(Warps, SinglePrecisionSamplesOfRandomPointsMatchThePlainOne) {
-  if (!HasOctets() && !HasSixteens()) GTEST_SKIP() << kNoSampler;
+  if (!HasOctets()) GTEST_SKIP() << kNoSampler;
   const TSize sizes[] = {{1, 1}, {4, 3}, {5, 2}, {31, 17}, {64, 48}};
   for (const TSize& size : sizes) {
     TFastDIB source;
