@@ -1,10 +1,10 @@
 #pragma once
 // What the processor offers beyond the baseline, each asked once, on first use.
 //
-// The environment variable NS_CPU=plain|avx2|avx512 caps the hand-written
-// paths for the whole process, so that tests can run the lower paths on a
-// processor that has the higher ones: plain takes none of them (not even
-// SSSE3), avx2 everything but AVX-512. A cap never adds what the processor
+// The environment variable NS_CPU=plain|avx2|avx512 caps the vector paths
+// for the whole process, so that tests can run the lower paths on a
+// processor that has the higher ones: plain takes none of them, avx2
+// everything but AVX-512. A cap never adds what the processor
 // lacks. Plain loops run through RunVectorised follow the cap too; functions
 // built with target_clones are the compiler's choice at load time and do not.
 #include <string>
@@ -30,11 +30,6 @@ namespace detail {
 inline bool Allows(TLevel tier) { return Cap() >= tier; }
 }  // namespace detail
 
-inline bool HasSsse3() {
-  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3")) && detail::Allows(TLevel::Avx2);
-  return has;
-}
-
 inline bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2") && detail::Allows(TLevel::Avx2);
   return has;
@@ -42,26 +37,6 @@ inline bool HasAvx2() {
 
 inline bool HasAvx2Fma() {
   static const bool has = HasAvx2() && __builtin_cpu_supports("fma");
-  return has;
-}
-
-// AVX-512 F with fused multiply-adds.
-inline bool HasAvx512Fma() {
-  static const bool has =
-      __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma") && detail::Allows(TLevel::Avx512);
-  return has;
-}
-
-// AVX-512 with byte and word lanes and byte permutations (F, BW and VBMI).
-inline bool HasAvx512Bytes() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi") && detail::Allows(TLevel::Avx512);
-  return has;
-}
-
-// HasAvx512Bytes, with DQ and VL too.
-inline bool HasAvx512BytesDqVl() {
-  static const bool has = HasAvx512Bytes() && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
   return has;
 }
 
@@ -77,8 +52,9 @@ namespace detail {
 // The body inlined whole into a function built for the wider instruction
 // set, where the compiler vectorises its loops for it. The arguments are
 // passed by value so that they are the function's own, which nothing the
-// body stores to can reach. Neither set enables fused multiply-adds (the gfx
-// library is built without contraction anyway), so the sums are the plain ones.
+// body stores to can reach. AVX-512 F has fused multiply-adds: only files
+// built with -ffp-contract=off (the gfx library) may use this, so that every
+// level computes the plain sums.
 template <typename Body, typename... Args>
 [[gnu::target("avx2,avx512f,avx512bw,avx512dq,avx512vl,prefer-vector-width=512"), gnu::flatten]] auto RunAvx512(
     Body body, Args... args) {

@@ -3,10 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/channel_tables_avx512.h"
 #include "gfx/cpu_features.h"
 #include "gfx/filters.h"
-#include "gfx/saturation_avx512.h"
 
 // Table look-ups stay scalar: vectorised, they turn into lane-by-lane spills.
 // Clang has no such switch per function; its cost model leaves them scalar.
@@ -81,17 +79,9 @@ void OneTableOn24(TFastDIB& dib, const TChannelTable& table) {
   }
 }
 
-// Vectors where the processor has them; otherwise one table of byte pairs
-// when all three tables are the same, or a look-up per channel byte.
+// One table of byte pairs when all three tables are the same, else a look-up per channel byte.
 void TablesOn24(TFastDIB& dib, const TChannelTable& red, const TChannelTable& green, const TChannelTable& blue) {
-  if (cpu::HasAvx512Bytes()) {
-    for (int32_t y = 0; y < dib.RowCount(); ++y) {
-      uint8_t* row = dib.Rows()[y];
-      const int32_t done = TablesOnRow24Avx512(row, dib.Width(), blue, green, red);
-      for (uint8_t* p = row + 3 * done; p < row + 3 * dib.Width(); p += 3)
-        p[0] = blue[p[0]], p[1] = green[p[1]], p[2] = red[p[2]];
-    }
-  } else if (red == green && green == blue) {
+  if (red == green && green == blue) {
     OneTableOn24(dib, red);
   } else {
     TablesOnBytes<3>(dib, red, green, blue);
@@ -165,14 +155,11 @@ template <int Bytes>
   }
 }
 
-// One clone per pixel size: clang does not multiversion templates.
-__attribute__((target_clones("avx2", "default"))) void SaturationRow24(uint8_t* __restrict p, int32_t width,
-                                                                       uint16_t amount) {
-  SaturationRow<3>(p, width, amount);
-}
-__attribute__((target_clones("avx2", "default"))) void SaturationRow32(uint8_t* __restrict p, int32_t width,
-                                                                       uint16_t amount) {
-  SaturationRow<4>(p, width, amount);
+template <int Bytes>
+void SaturationRows(TFastDIB& dib, uint16_t amount) {
+  for (int32_t y = 0; y < dib.RowCount(); ++y)
+    cpu::RunVectorised([](uint8_t* p, int32_t width, uint16_t amount) { SaturationRow<Bytes>(p, width, amount); },
+                       dib.Rows()[y], dib.Width(), amount);
 }
 
 }  // namespace
@@ -246,14 +233,10 @@ void Saturation(TFastDIB& dib, int32_t amount) {
     case 24:
     case 32:
       if (amount >= 0 && amount <= kLargestArithmeticAmount) {
-        for (int32_t y = 0; y < dib.RowCount(); ++y) {
-          uint8_t* row = dib.Rows()[y];
-          if (dib.BitCount() == 24) {
-            const int32_t done = SaturationRow24Avx512(row, dib.Width(), uint16_t(amount));
-            SaturationRow24(row + 3 * done, dib.Width() - done, uint16_t(amount));
-          } else {
-            SaturationRow32(row, dib.Width(), uint16_t(amount));
-          }
+        if (dib.BitCount() == 24) {
+          SaturationRows<3>(dib, uint16_t(amount));
+        } else {
+          SaturationRows<4>(dib, uint16_t(amount));
         }
       } else if (dib.BitCount() == 24) {
         SaturationOnBytes<3>(dib, t);

@@ -1,13 +1,10 @@
 // Rotation about a centre in 16.16 fixed point.
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <type_traits>
 
-#include "gfx/cpu_features.h"
 #include "gfx/filters.h"
 #include "gfx/pixel_formats.h"
 
@@ -43,56 +40,6 @@ void RotateNearest(const TFastDIB& source, TFastDIB& destination, int32_t cx, in
   }
 }
 
-// Eight 24-bit pixels whose four neighbours all lie inside the source, one
-// channel of all eight at a time: the same integer mix as one pixel at a time.
-// `sx` and `sy` are the 16.16 point of the first, which stay within 32 bits
-// inside a source below 32768 pixels a side.
-__attribute__((target("avx2"))) void MixInside24(const uint8_t* base, int32_t stride, int32_t sx, int32_t sy,
-                                                 int32_t cosine, int32_t sine, int32_t count, uint8_t* out) {
-  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i fraction = _mm256_set1_epi32(0xFFFF), byte = _mm256_set1_epi32(0xFF);
-  const __m256i rowBytes = _mm256_set1_epi32(stride), two = _mm256_set1_epi32(2);
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
-                                        10, 12, 13, 14, -1, -1, -1, -1);
-  const int* const words = reinterpret_cast<const int*>(base);
-  __m256i px = _mm256_add_epi32(_mm256_set1_epi32(sx), _mm256_mullo_epi32(steps, _mm256_set1_epi32(cosine)));
-  __m256i py = _mm256_add_epi32(_mm256_set1_epi32(sy), _mm256_mullo_epi32(steps, _mm256_set1_epi32(sine)));
-  // Lanes wrap as 32-bit words; only the points of the run itself are used.
-  const __m256i stepX = _mm256_set1_epi32(int32_t(uint32_t(cosine) * 8u));
-  const __m256i stepY = _mm256_set1_epi32(int32_t(uint32_t(sine) * 8u));
-  for (int32_t i = 0; i < count; i += 8, out += 24) {
-    const __m256i x = _mm256_srai_epi32(px, 16), y = _mm256_srai_epi32(py, 16);
-    const __m256i wx = _mm256_and_si256(px, fraction), wy = _mm256_and_si256(py, fraction);
-    const __m256i left = _mm256_add_epi32(_mm256_mullo_epi32(y, rowBytes), _mm256_add_epi32(x, _mm256_add_epi32(x, x)));
-    const __m256i lower = _mm256_add_epi32(left, rowBytes);
-    // The right neighbour is read from two bytes on and shifted down a byte, so no load passes its last byte.
-    const __m256i tl = _mm256_i32gather_epi32(words, left, 1);
-    const __m256i tr = _mm256_srli_epi32(_mm256_i32gather_epi32(words, _mm256_add_epi32(left, two), 1), 8);
-    const __m256i bl = _mm256_i32gather_epi32(words, lower, 1);
-    const __m256i br = _mm256_srli_epi32(_mm256_i32gather_epi32(words, _mm256_add_epi32(lower, two), 1), 8);
-    __m256i result = _mm256_setzero_si256();
-    for (int k = 0; k < 3; ++k) {
-      const __m256i a = _mm256_and_si256(_mm256_srli_epi32(tl, 8 * k), byte);
-      const __m256i b = _mm256_and_si256(_mm256_srli_epi32(tr, 8 * k), byte);
-      const __m256i c = _mm256_and_si256(_mm256_srli_epi32(bl, 8 * k), byte);
-      const __m256i d = _mm256_and_si256(_mm256_srli_epi32(br, 8 * k), byte);
-      const __m256i top = _mm256_add_epi32(a, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(b, a), wx), 16));
-      const __m256i bottom = _mm256_add_epi32(c, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(d, c), wx), 16));
-      const __m256i mixed =
-          _mm256_add_epi32(top, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(bottom, top), wy), 16));
-      result = _mm256_or_si256(result, _mm256_slli_epi32(_mm256_and_si256(mixed, byte), 8 * k));
-    }
-    const __m256i packed = _mm256_shuffle_epi8(result, pack);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
-    // The second twelve bytes go in as eight and four, so nothing past the run is touched.
-    const __m128i high = _mm256_extracti128_si256(packed, 1);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), high);
-    const int32_t last = _mm_extract_epi32(high, 2);
-    std::memcpy(out + 20, &last, 4);
-    px = _mm256_add_epi32(px, stepX), py = _mm256_add_epi32(py, stepY);
-  }
-}
-
 // Columns per strip of a 24-bit smooth rotation.
 constexpr int32_t kStrip = 64;
 
@@ -100,11 +47,6 @@ template <typename Format>
 void RotateSmooth(const TFastDIB& source, TFastDIB& destination, int32_t cx, int32_t cy, int64_t cosine, int64_t sine,
                   const Format& f) {
   const int64_t sw = source.Width(), sh = source.RowCount();
-  // Eight lanes of 32-bit points and offsets.
-  const bool vector = cpu::HasAvx2() && sw < 32768 && sh < 32768 && int64_t(source.RowStride()) * sh <= INT32_MAX;
-  auto inside = [&](int64_t px, int64_t py) {
-    return px >= 0 && py >= 0 && (px >> 16) + 1 < sw && (py >> 16) + 1 < sh;
-  };
   // Strips of columns, so the rows of a strip read a small patch of the source again and again.
   const int32_t strip = std::is_same_v<Format, formats::TFormat24> ? kStrip : destination.Width();
   for (int32_t i0 = 0; i0 < destination.Width(); i0 += strip) {
@@ -115,19 +57,6 @@ void RotateSmooth(const TFastDIB& source, TFastDIB& destination, int32_t cx, int
       sx += int64_t(i0) * cosine, sy += int64_t(i0) * sine;
       uint8_t* out = destination.Rows()[j];
       for (int32_t i = i0; i < end; ++i, sx += cosine, sy += sine) {
-        if constexpr (std::is_same_v<Format, formats::TFormat24>) {
-          // A straight run of points is inside when its two ends are: whole runs of eight go together.
-          int32_t run = 0;
-          while (vector && i + run + 8 <= end && inside(sx + int64_t(run) * cosine, sy + int64_t(run) * sine) &&
-                 inside(sx + int64_t(run + 7) * cosine, sy + int64_t(run + 7) * sine))
-            run += 8;
-          if (run > 0) {
-            MixInside24(source.PixelData(), source.RowStride(), int32_t(sx), int32_t(sy), int32_t(cosine),
-                        int32_t(sine), run, out + int64_t(i) * 3);
-            i += run - 1, sx += int64_t(run - 1) * cosine, sy += int64_t(run - 1) * sine;
-            continue;
-          }
-        }
         const int64_t x = sx >> 16, y = sy >> 16;
         if (x < -1 || y < -1 || x >= sw || y >= sh) continue;
         const int64_t fx = sx & 0xFFFF, fy = sy & 0xFFFF;

@@ -40,14 +40,11 @@ TEST(CpuCap, FeaturesFollowTheCapOfThisRun) {
   const TLevel cap = ParseCap(std::getenv("NS_CPU"), complaint);
   EXPECT_EQ(Cap(), cap);
   const bool avx2Allowed = cap >= TLevel::Avx2, avx512Allowed = cap >= TLevel::Avx512;
-  EXPECT_EQ(HasSsse3(), avx2Allowed && __builtin_cpu_supports("ssse3"));
   EXPECT_EQ(HasAvx2(), avx2Allowed && __builtin_cpu_supports("avx2"));
   EXPECT_EQ(HasAvx2Fma(), HasAvx2() && __builtin_cpu_supports("fma"));
-  EXPECT_EQ(HasAvx512Fma(), avx512Allowed && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("fma"));
-  const bool bytes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                     __builtin_cpu_supports("avx512vbmi");
-  EXPECT_EQ(HasAvx512Bytes(), avx512Allowed && bytes);
-  EXPECT_LE(HasAvx512BytesDqVl(), HasAvx512Bytes());
+  const bool vectors = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                       __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+  EXPECT_EQ(HasAvx512Vectors(), avx512Allowed && vectors);
   // Above the processor, the cap changes nothing.
   EXPECT_LE(EffectiveLevel(), MachineLevel());
   if (!avx2Allowed) {

@@ -1,5 +1,6 @@
-// Mirrored copies of 24-bit rows move pixels in blocks of sixteen; every
-// width around the block sizes must give the plain pixel-by-pixel mirror.
+// Mirrored copies of 24-bit rows reverse the bytes and swap the channels back,
+// in vector steps; every width around the step sizes must give the plain
+// pixel-by-pixel mirror.
 #include <gtest/gtest.h>
 
 #include "gfx/filters.h"

@@ -62,11 +62,10 @@ TEST(Rotate, SmoothMatchesThePlainMix) {
     }
 }
 
-// 24-bit rows go eight pixels at a time while a run's two ends have all four
-// neighbours inside, in strips of columns: wide pictures cross strip ends,
+// 24-bit pictures go in strips of columns: wide pictures cross strip ends,
 // odd widths leave short tails, near-axis angles run along the source's last
 // row and column, and scaled steps (a cosine beyond one) skip pixels.
-TEST(Rotate, SmoothRunsOfEightMatchThePlainMix) {
+TEST(Rotate, SmoothStripsMatchThePlainMix) {
   struct TCase {
     int32_t FromWidth, FromHeight, ToWidth, ToHeight, Cosine, Sine;
   };
