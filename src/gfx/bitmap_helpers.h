@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "gfx/bitmap.h"
 #include "base/color.h"
+#include "gfx/bitmap.h"
 
 namespace nocturne {
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/canvas.h"
 #include "base/color.h"
+#include "gfx/canvas.h"
 
 namespace nocturne {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/fast_dib.h"
 #include "base/random.h"
+#include "gfx/fast_dib.h"
 
 namespace nocturne::test {
 

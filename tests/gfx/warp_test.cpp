@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/random.h"
 #include "gfx/cpu_features.h"
 #include "gfx/filters.h"
-#include "base/random.h"
 #include "gfx/warp_gather.h"
 #include "surface_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/banner.h"
 #include "support/qt_app_suite.h"
+#include "ui/banner.h"
 
 namespace nocturne {
 namespace {

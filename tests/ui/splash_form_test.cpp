@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/keys.h"
-#include "ui/splash_form.h"
 #include "support/qt_app_suite.h"
+#include "ui/splash_form.h"
 
 namespace nocturne {
 namespace {

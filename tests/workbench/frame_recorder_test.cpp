@@ -7,9 +7,9 @@
 #include "platform/virtual_event_loop.h"
 #include "workbench/frame_picker.h"
 #include "workbench/frame_recorder.h"
+#include "workbench/gui_app_suite.h"
 #include "workbench/picture_source.h"
 #include "workbench/pictures.h"
-#include "workbench/gui_app_suite.h"
 
 namespace nocturne::workbench {
 namespace {
