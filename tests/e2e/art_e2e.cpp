@@ -68,7 +68,9 @@ TEST_F(ArtE2E, ArtModeShowsChangingPicturesAndEscapeEndsWithoutLogLine) {
         auto s = Summarise(display.get(), root);
         seen.insert(s.Hash);
         nonBlackMax = std::max(nonBlackMax, s.NonBlack);
-        return seen.size() >= 4;
+        // A transition that starts from the black screen can show four
+        // mostly-black frames before the first picture is in.
+        return seen.size() >= 4 && nonBlackMax > 10000;
       },
       40000);
   EXPECT_GE(seen.size(), 4u) << "the screen should change from picture to picture";
