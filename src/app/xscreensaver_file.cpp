@@ -167,7 +167,11 @@ std::string AddToXScreenSaverFile(const std::string& givenPath, const std::strin
   const TProgramsEdit edit = AddToProgramsList(current, defaults);
   if (!edit.Changed) return "";
 
-  const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".nocturnesaver-new");
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on the chained "+" in Release builds.
+  std::string tempName = ".";
+  tempName += path.filename().string();
+  tempName += ".nocturnesaver-new";
+  const fs::path temp = path.parent_path() / tempName;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << edit.Text;
