@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "gfx/cpu_features.h"
 #include "gfx/filters.h"
 
 namespace nocturne {
@@ -20,19 +21,22 @@ void DrawWhole(TBitmap& dest, const TBitmap& source) {
 
 // StepToward over a row, for steps of 0 to 255, in byte lanes: a step up is a
 // saturating add held at the target, a step down a saturating subtraction
-// held at it. The AVX2 build is chosen at load time where the processor has it.
-__attribute__((target_clones("avx2", "default"))) bool FadeRow(uint8_t* __restrict p, const uint8_t* __restrict t,
-                                                               int32_t bytes, uint8_t step) {
-  uint8_t differs = 0;
-  for (int32_t i = 0; i < bytes; ++i) {
-    const uint8_t v = p[i], goal = t[i];
-    differs |= uint8_t(v != goal);
-    const auto sum = uint8_t(v + step);
-    const uint8_t up = sum < v ? uint8_t(255) : sum;
-    const uint8_t down = v > step ? uint8_t(v - step) : uint8_t(0);
-    p[i] = v < goal ? std::min(up, goal) : std::max(down, goal);
-  }
-  return differs != 0;
+// held at it.
+bool FadeRow(uint8_t* p, const uint8_t* t, int32_t bytes, uint8_t step) {
+  return cpu::RunVectorised(
+      [](uint8_t* __restrict p, const uint8_t* __restrict t, int32_t bytes, uint8_t step) {
+        uint8_t differs = 0;
+        for (int32_t i = 0; i < bytes; ++i) {
+          const uint8_t v = p[i], goal = t[i];
+          differs |= uint8_t(v != goal);
+          const auto sum = uint8_t(v + step);
+          const uint8_t up = sum < v ? uint8_t(255) : sum;
+          const uint8_t down = v > step ? uint8_t(v - step) : uint8_t(0);
+          p[i] = v < goal ? std::min(up, goal) : std::max(down, goal);
+        }
+        return differs != 0;
+      },
+      p, t, bytes, step);
 }
 
 // The in-place 3 x 3 box blur chains every pixel to its new left neighbour, so
@@ -50,14 +54,16 @@ struct TBoxBlurRows {
 };
 
 // Sums of the eight pixels around each byte of a row but the left one, which
-// the chain supplies. The AVX2 build is chosen at load time where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void BoxBlurSums(uint16_t* __restrict sums,
-                                                                    const uint8_t* __restrict above,
-                                                                    const uint8_t* __restrict row,
-                                                                    const uint8_t* __restrict below, int32_t end) {
-  for (int32_t i = 3; i < end; ++i)
-    sums[i] = uint16_t(above[i - 3] + above[i] + above[i + 3] + row[i] + row[i + 3] + below[i - 3] + below[i] +
-                       below[i + 3]);
+// the chain supplies.
+void BoxBlurSums(uint16_t* sums, const uint8_t* above, const uint8_t* row, const uint8_t* below, int32_t end) {
+  cpu::RunVectorised(
+      [](uint16_t* __restrict sums, const uint8_t* __restrict above, const uint8_t* __restrict row,
+         const uint8_t* __restrict below, int32_t end) {
+        for (int32_t i = 3; i < end; ++i)
+          sums[i] = uint16_t(above[i - 3] + above[i] + above[i + 3] + row[i] + row[i + 3] + below[i - 3] + below[i] +
+                             below[i + 3]);
+      },
+      sums, above, row, below, end);
 }
 
 // (left + eight others) div 9 by table: one load instead of a multiply and a shift in the chain.

@@ -5,8 +5,8 @@
 // for the whole process, so that tests can run the lower paths on a
 // processor that has the higher ones: plain takes none of them, avx2
 // everything but AVX-512. A cap never adds what the processor
-// lacks. Plain loops run through RunVectorised follow the cap too; functions
-// built with target_clones are the compiler's choice at load time and do not.
+// lacks. Plain loops run through RunVectorised follow the cap too (use it
+// rather than target_clones, whose choice at load time ignores the cap).
 #include <string>
 
 namespace nocturne::cpu {

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "gfx/cpu_features.h"
 #include "gfx/filters.h"
 #include "gfx/pixel_formats.h"
 
@@ -54,30 +55,35 @@ inline void ByteKernelBody(uint8_t* __restrict row, const uint8_t* __restrict tl
   for (int32_t i = 0; i < bytes; ++i) row[i] = uint8_t(combine(tl[i], tr[i], bl[i], br[i], row[i]));
 }
 
-// The kernels of the blur and the three fixed uses are also built for AVX2,
-// chosen at load time on processors that have it.
+// The kernels of the blur and the three fixed uses are built for the widest
+// vectors the processor and NS_CPU allow.
 // The blur's average in byte lanes, with no widening: floor averages built from
 // the rounding-up average that processors have for bytes, and the one carry
 // that three halvings lose put back: floor((a + b + c + d) / 4) = floor((m1 + m2) / 2)
 // + 1 exactly when a + b, c + d and m1 + m2 are all odd, m1, m2 the floor averages of the pairs.
-__attribute__((target_clones("avx2", "default"))) void AverageKernel(uint8_t* __restrict row,
-                                                                      const uint8_t* __restrict tl,
-                                                                      const uint8_t* __restrict tr,
-                                                                      const uint8_t* __restrict bl,
-                                                                      const uint8_t* __restrict br, int32_t bytes) {
-  for (int32_t i = 0; i < bytes; ++i) {
-    const uint8_t oddTop = uint8_t((tl[i] ^ tr[i]) & 1), oddBottom = uint8_t((bl[i] ^ br[i]) & 1);
-    const auto m1 = uint8_t(uint8_t((tl[i] + tr[i] + 1) >> 1) - oddTop);
-    const auto m2 = uint8_t(uint8_t((bl[i] + br[i] + 1) >> 1) - oddBottom);
-    const uint8_t oddBoth = uint8_t((m1 ^ m2) & 1);
-    row[i] = uint8_t(uint8_t(uint8_t((m1 + m2 + 1) >> 1) - oddBoth) + (oddTop & oddBottom & oddBoth));
-  }
+void AverageKernel(uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_t* bl, const uint8_t* br,
+                   int32_t bytes) {
+  cpu::RunVectorised(
+      [](uint8_t* __restrict row, const uint8_t* __restrict tl, const uint8_t* __restrict tr,
+         const uint8_t* __restrict bl, const uint8_t* __restrict br, int32_t bytes) {
+        for (int32_t i = 0; i < bytes; ++i) {
+          const uint8_t oddTop = uint8_t((tl[i] ^ tr[i]) & 1), oddBottom = uint8_t((bl[i] ^ br[i]) & 1);
+          const auto m1 = uint8_t(uint8_t((tl[i] + tr[i] + 1) >> 1) - oddTop);
+          const auto m2 = uint8_t(uint8_t((bl[i] + br[i] + 1) >> 1) - oddBottom);
+          const uint8_t oddBoth = uint8_t((m1 ^ m2) & 1);
+          row[i] = uint8_t(uint8_t(uint8_t((m1 + m2 + 1) >> 1) - oddBoth) + (oddTop & oddBottom & oddBoth));
+        }
+      },
+      row, tl, tr, bl, br, bytes);
 }
 
-#define NS_SPREAD_KERNEL(name, combine)                                                                      \
-  __attribute__((target_clones("avx2", "default"))) void name(                                               \
-      uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_t* bl, const uint8_t* br, int32_t bytes) { \
-    ByteKernelBody(row, tl, tr, bl, br, bytes, combine{});                                                   \
+#define NS_SPREAD_KERNEL(name, combine)                                                                          \
+  void name(uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_t* bl, const uint8_t* br,           \
+            int32_t bytes) {                                                                                     \
+    cpu::RunVectorised(                                                                                          \
+        [](uint8_t* row, const uint8_t* tl, const uint8_t* tr, const uint8_t* bl, const uint8_t* br,             \
+           int32_t bytes) { ByteKernelBody(row, tl, tr, bl, br, bytes, combine{}); },                            \
+        row, tl, tr, bl, br, bytes);                                                                             \
   }
 NS_SPREAD_KERNEL(EdgeBlurKernel, (TFixedConvolve<2, 2, 2, 2, -3>))
 NS_SPREAD_KERNEL(EdgeBleedKernel, (TFixedConvolve<2, 2, 2, 2, -4>))
