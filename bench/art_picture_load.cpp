@@ -110,6 +110,24 @@ void BM_LoadPicture(benchmark::State& state) {
   }
 }
 
+// Reads member index of an open archive into memory and decodes it with libpng.
+void ReadAndDecode(zip_t* z, zip_uint64_t index) {
+  zip_stat_t st;
+  zip_stat_index(z, index, 0, &st);
+  std::vector<uint8_t> bytes(st.size);
+  zip_file_t* f = zip_fopen_index(z, index, 0);
+  zip_fread(f, bytes.data(), bytes.size());
+  zip_fclose(f);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
+  image.format = PNG_FORMAT_BGR;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+  benchmark::DoNotOptimize(pixels.data());
+}
+
 // The same work with the libraries alone: open, find the member, read it
 // into memory, decode it with libpng.
 void BM_LibrariesAlone(benchmark::State& state) {
@@ -120,21 +138,8 @@ void BM_LibrariesAlone(benchmark::State& state) {
     zip_t* z = zip_open(c.Snap.c_str(), ZIP_RDONLY, &error);
     const std::string name = "game" + std::to_string((n++ * 7919) % kMembers) + ".png";
     const zip_int64_t index = zip_name_locate(z, name.c_str(), ZIP_FL_NOCASE);
-    zip_stat_t st;
-    zip_stat_index(z, zip_uint64_t(index), 0, &st);
-    std::vector<uint8_t> bytes(st.size);
-    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(index), 0);
-    zip_fread(f, bytes.data(), bytes.size());
-    zip_fclose(f);
+    ReadAndDecode(z, zip_uint64_t(index));
     zip_discard(z);
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
-    image.format = PNG_FORMAT_BGR;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    benchmark::DoNotOptimize(pixels.data());
   }
 }
 
@@ -148,20 +153,7 @@ void BM_LibrariesArchiveOpen(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     const zip_uint64_t index = zip_uint64_t((n++ * 7919) % kMembers);
-    zip_stat_t st;
-    zip_stat_index(z, index, 0, &st);
-    std::vector<uint8_t> bytes(st.size);
-    zip_file_t* f = zip_fopen_index(z, index, 0);
-    zip_fread(f, bytes.data(), bytes.size());
-    zip_fclose(f);
-
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
-    image.format = PNG_FORMAT_BGR;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    benchmark::DoNotOptimize(pixels.data());
+    ReadAndDecode(z, index);
   }
   zip_discard(z);
 }

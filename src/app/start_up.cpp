@@ -85,7 +85,7 @@ int StartUp(int argc, char** argv) {
   // An installed copy cannot write beside itself: decided once, for every part.
   programma.DecidePlaces();
   QApplication app(argc, argv);
-  if (const auto display = AskDisplayFormat()) SetScreenFormat({display->Depth, display->GreenBits});
+  if (const auto screen = AskScreenFormat()) SetScreenFormat(*screen);
   programma.MessageColor = kSkyBlue;
   programma.FormColor = kSkyBlue;
   programma.ReportFileError = ShowOkMessage;

@@ -125,7 +125,6 @@ constinit TScreenFormat gScreenFormat;
 
 void SetScreenFormat(const TScreenFormat& format) { gScreenFormat = format; }
 const TScreenFormat& ScreenFormat() { return gScreenFormat; }
-uint16_t ScreenBitDepth() { return ScreenFormat().Depth; }
 
 uint8_t ExpandChannel(uint32_t value, uint32_t bits) {
   switch (bits) {

@@ -139,6 +139,5 @@ struct TScreenFormat {
 };
 void SetScreenFormat(const TScreenFormat& format);
 const TScreenFormat& ScreenFormat();
-uint16_t ScreenBitDepth();
 
 }  // namespace nocturne

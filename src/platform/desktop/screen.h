@@ -1,18 +1,14 @@
 #pragma once
 // The X server's default depth and, for 16-bit servers, the width of green in
-// its default visual (5 on 5-5-5, 6 on 5-6-5): what the program's surfaces of
-// "the screen's bit depth" must match.
-#include <cstdint>
+// its default visual: what the program's surfaces of "the screen's bit depth"
+// must match.
 #include <optional>
+
+#include "gfx/fast_dib.h"
 
 namespace nocturne {
 
-struct TDisplayFormat {
-  uint16_t Depth = 24;
-  uint8_t GreenBits = 8;
-};
-
-// Nothing without a display.
-std::optional<TDisplayFormat> AskDisplayFormat();
+// Asked over the application's X connection; nothing without one.
+std::optional<TScreenFormat> AskScreenFormat();
 
 }  // namespace nocturne
