@@ -59,14 +59,14 @@ void MeasureCpu(benchmark::State& state, F&& wait) {
 }
 
 void BM_PictureHold(benchmark::State& state) {
-  TArtSlideshow show(ApplicationEventLoop(), "/nonexistent/");
+  TArtSlideshow show(ApplicationEventLoop());
   TIdleControl control;
   show.Effects().Control = &control;
   MeasureCpu(state, [&] { show.Effects().Wait(2000); });
 }
 
 void BM_PreviewPause(benchmark::State& state) {
-  TArtSlideshow show(ApplicationEventLoop(), "/nonexistent/");
+  TArtSlideshow show(ApplicationEventLoop());
   TIdleWindow window;
   MeasureCpu(state, [&] {
     window.Visible = true;

@@ -1,8 +1,11 @@
 // One picture request of the slideshow on a snapshot archive of real size
 // (47,000 lower-case members, asked for as "<game>.PNG"), next to what libzip
 // and libpng alone need to find and decode the same member in the archive
-// already open (the ratio that matters) and with the archive opened anew. The archive is made in a temporary
-// folder when the program starts.
+// already open (the ratio that matters) and with the archive opened anew;
+// and the same from a folder of 50,000 pictures (a pack unpacked where the
+// user keeps it): indexing the folder, and one request. The archive and the
+// folder (hard links to one picture) are made in a temporary folder when the
+// program starts.
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMembers = 47000;
+constexpr int kFolderPictures = 50000;
 constexpr uint32_t kPictureW = 320, kPictureH = 240;
 
 class TIdleLoop final : public IEventLoop {
@@ -69,12 +73,18 @@ std::vector<uint8_t> MakePng(int seed) {
 struct TCabinet {
   fs::path Root = fs::temp_directory_path() / ("nocturne_bench_" + std::to_string(getpid()));
   fs::path Snap = Root / "cabinet/snap/snap.zip";
-  fs::path Program = Root / "program";
+  fs::path Pack = Root / "pack";  // its snap/ is a folder of pictures
   std::vector<uint8_t> Picture = MakePng(1);
 
   TCabinet() {
     fs::create_directories(Snap.parent_path());
-    fs::create_directories(Program);
+    fs::create_directories(Pack / "snap");
+    const fs::path first = Pack / "snap/game0.png";
+    if (FILE* f = std::fopen(first.c_str(), "wb")) {
+      std::fwrite(Picture.data(), 1, Picture.size(), f);
+      std::fclose(f);
+    }
+    for (int i = 1; i < kFolderPictures; ++i) fs::create_hard_link(first, Pack / ("snap/game" + std::to_string(i) + ".png"));
     int error = 0;
     zip_t* z = zip_open(Snap.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     for (int i = 0; i < kMembers; ++i) {
@@ -95,18 +105,30 @@ TCabinet& Cabinet() {
   return cabinet;
 }
 
-// What one random picture request of the slideshow costs: open the archive
-// again (found still read), pick a member, extract it, decode it, delete it.
-void BM_LoadPicture(benchmark::State& state) {
-  TCabinet& c = Cabinet();
+// What one random picture request of the slideshow costs: open the source
+// again (found still read), pick a member, read it, decode it.
+void LoadPictures(benchmark::State& state, const fs::path& artFolder) {
   TIdleLoop loop;
-  TArtSlideshow show(loop, c.Program.string());
-  show.SetArtPaths((c.Snap.parent_path().parent_path() / "mame").string());
+  TArtSlideshow show(loop);
+  show.SetArtFolder(artFolder.string());
   ProgramRandom().SetSeed(1);
   for (auto _ : state) {
     TBitmap picture;
     if (!show.Effects().LoadPicture(picture, false, {})) state.SkipWithError("no picture");
     benchmark::DoNotOptimize(picture.ScanLine(0));
+  }
+}
+
+void BM_LoadPicture(benchmark::State& state) { LoadPictures(state, Cabinet().Snap.parent_path().parent_path()); }
+void BM_LoadPictureFromFolder(benchmark::State& state) { LoadPictures(state, Cabinet().Pack); }
+
+// Indexing a folder of 50,000 pictures: the listing, as the first request
+// of a slideshow reads it.
+void BM_IndexPictureFolder(benchmark::State& state) {
+  const std::string snap = (Cabinet().Pack / "snap").string();
+  for (auto _ : state) {
+    TArtReader reader;
+    if (!reader.Open(snap) || reader.Count() != kFolderPictures) state.SkipWithError("not listed");
   }
 }
 
@@ -163,7 +185,7 @@ void BM_LibrariesArchiveOpen(benchmark::State& state) {
 void BM_FirstOpen(benchmark::State& state) {
   TCabinet& c = Cabinet();
   for (auto _ : state) {
-    TArtReader reader(c.Program.string(), true);
+    TArtReader reader;
     benchmark::DoNotOptimize(reader.Open(c.Snap.string()));
   }
 }
@@ -172,6 +194,8 @@ void BM_FirstOpen(benchmark::State& state) {
 }  // namespace nocturne
 
 BENCHMARK(nocturne::BM_LoadPicture)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(nocturne::BM_LoadPictureFromFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(nocturne::BM_IndexPictureFolder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(nocturne::BM_LibrariesArchiveOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(nocturne::BM_LibrariesAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
 BENCHMARK(nocturne::BM_FirstOpen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();

@@ -18,6 +18,7 @@ TRunMode::TRunMode(TMameForm& form, const TRunScreen& screen)
   ports.SetKeyTimer = [&form](bool on) { on ? form.KeyTimer->start() : form.KeyTimer->stop(); };
   ports.CloseMameForm = [&form] { form.close(); };
   ports.CloseMainWindow = screen.CloseMainWindow;
+  ports.Probe = &form.EmulatorProbe();  // asked once at the window's creation
   GameRuns = std::make_unique<TGameRuns>(ports, form.Options(), form.PasswordOff);
   // Ended from outside (the daemon, Ctrl+C): the same orderly end as ESC.
   Signals = std::make_unique<TTerminationSignals>([this] { GameRuns->EndSaver(); });

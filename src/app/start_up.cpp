@@ -126,7 +126,9 @@ void RunMode(const std::string& game, bool copyScr) {
 
 void SettingsMode(bool copyScr) {
   if (copyScr) CopyScr();
-  TMameForm form(DesktopPorts());
+  TMameForm::TPorts ports = DesktopPorts();
+  ports.SettingsWindow = true;
+  TMameForm form(ports);
   form.show();
   form.StartSettingsMode();
   QApplication::exec();

@@ -15,9 +15,8 @@ constexpr int64_t kPictureHoldMs = 2000;
 constexpr int kFadeStep = 100;
 }  // namespace
 
-TArtSlideshow::TArtSlideshow(IEventLoop& loop, std::string extractFolder, TArtHooks hooks)
+TArtSlideshow::TArtSlideshow(IEventLoop& loop, TArtHooks hooks)
     : Loop(loop),
-      ExtractFolder(std::move(extractFolder)),
       Host(std::move(hooks)),
       EffectsRunner(std::make_unique<TMameEffects>(loop, *this)) {}
 
@@ -25,21 +24,42 @@ TArtSlideshow::~TArtSlideshow() = default;
 
 void TArtSlideshow::SetArtPaths(const std::string& mameExecutable) {
   const size_t slash = mameExecutable.rfind('/');
-  MameFolder = slash == std::string::npos ? std::string() : mameExecutable.substr(0, slash + 1);
-  for (size_t i = 0; i < Paths.size(); ++i) Paths[i] = MameFolder + RelativePaths[i];
+  SetArtFolder(slash == std::string::npos ? std::string() : mameExecutable.substr(0, slash + 1));
+}
+
+void TArtSlideshow::SetArtFolder(const std::string& folder) {
+  Folder = folder;
+  if (!Folder.empty() && Folder.back() != '/') Folder += '/';
+  for (size_t i = 0; i < Paths.size(); ++i) Paths[i] = Folder + RelativePaths[i];
+  DiscardArtReader();
+}
+
+// The archive of a kind wins over a folder of pictures of that kind: in the
+// classic layout the archive lies in that very folder, and only the archive
+// is the art the user put there.
+std::optional<std::string> TArtSlideshow::FindArtSource(size_t kind) {
+  // Art packs name the control panels differently.
+  const std::string alternative = kind == 5 ? Folder + "cpanel/cpanel.zip" : std::string();
+  for (const std::string& archive : {Paths[kind], alternative})
+    if (!archive.empty())
+      if (auto found = FindCaseBlind(archive)) return found;
+  for (const std::string& archive : {Paths[kind], alternative}) {
+    if (archive.empty()) continue;
+    const std::string folder = archive.substr(0, archive.rfind('/') + 1);
+    const auto found = FindCaseBlind(folder);
+    // A folder counts when it holds pictures; the reader keeps its listing.
+    if (found && Reader->Open(*found) && Reader->Count() > 0) return found->back() == '/' ? *found : *found + "/";
+  }
+  return std::nullopt;
 }
 
 void TArtSlideshow::OpenArtReader() {
   if (Reader) return;
   Archives.clear();
-  for (size_t i = 1; i < Paths.size(); ++i) {
-    if (Paths[i].empty()) continue;
-    std::optional<std::string> found = FindCaseBlind(Paths[i]);
-    // Art packs name the control panels' archive differently.
-    if (!found && i == 5) found = FindCaseBlind(MameFolder + "cpanel/cpanel.zip");
-    if (found) Archives.push_back(*found);
-  }
-  Reader = std::make_unique<TArtReader>(ExtractFolder, true);
+  Reader = std::make_unique<TArtReader>();
+  for (size_t i = 1; i < Paths.size(); ++i)
+    if (auto found = FindArtSource(i)) Archives.push_back(*found);
+  Reader->Close();
 }
 
 void TArtSlideshow::DiscardArtReader() {

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,24 +27,28 @@ struct TArtHooks {
 
 class TArtSlideshow final : public IArtShow {
  public:
-  // Index 0 is the ROM folder, 1 to 6 the art archives.
+  // Index 0 is the ROM folder, 1 to 6 the art archives. Each kind of art is
+  // its archive, or, where that is missing, the folder of pictures that the
+  // archive would lie in (snap/pong.png).
   static constexpr std::array<const char*, 7> RelativePaths = {
       "roms/",           "cabinets/cabinets.zip", "flyers/flyers.zip",   "marquees/marquees.zip",
       "titles/titles.zip", "cpanels/cpanels.zip", "snap/snap.zip"};
 
-  // Pictures are extracted into extractFolder (the program folder or the user's private one).
-  TArtSlideshow(IEventLoop& loop, std::string extractFolder, TArtHooks hooks = {});
+  explicit TArtSlideshow(IEventLoop& loop, TArtHooks hooks = {});
   ~TArtSlideshow() override;
 
   TMameEffects& Effects() { return *EffectsRunner; }
   TArtHooks& Hooks() { return Host; }
 
-  // From the emulator path setting; kept until the program starts again.
+  // The art of the classic cabinet: beside the emulator.
   void SetArtPaths(const std::string& mameExecutable);
+  // The folder that holds the art's kinds; the next request looks anew.
+  void SetArtFolder(const std::string& folder);
+  const std::string& ArtFolder() const { return Folder; }
   const std::array<std::string, 7>& ArtPaths() const { return Paths; }
-  // Which archives exist, found on the first picture request.
+  // Which archives and picture folders exist, found on the first picture request.
   void OpenArtReader();
-  // Forgets the reader, so the next request looks for the archives anew.
+  // Forgets the reader, so the next request looks for the art anew.
   void DiscardArtReader();
   void OpenRandomArchive();
   TArtReader* ArtReader() { return Reader.get(); }
@@ -67,10 +72,11 @@ class TArtSlideshow final : public IArtShow {
   }
 
  private:
+  std::optional<std::string> FindArtSource(size_t kind);
+
   IEventLoop& Loop;
-  std::string ExtractFolder;
   TArtHooks Host;
-  std::string MameFolder;
+  std::string Folder;
   std::array<std::string, 7> Paths;
   std::vector<std::string> Archives;
   std::unique_ptr<TArtReader> Reader;

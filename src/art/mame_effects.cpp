@@ -1,7 +1,8 @@
 #include "art/mame_effects.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
+#include <iostream>
+#include <memory>
 
 #include "art/art_slideshow.h"
 #include "base/file_names.h"
@@ -12,25 +13,22 @@ namespace nocturne {
 
 namespace {
 
-// Deletes the extracted picture however its loading ends.
-class TExtractedFile {
- public:
-  explicit TExtractedFile(std::string path) : Path(std::move(path)) {}
-  ~TExtractedFile() {
-    std::error_code ec;
-    std::filesystem::remove(Path, ec);  // a file we cannot delete costs nothing
-  }
-  TExtractedFile(const TExtractedFile&) = delete;
-  TExtractedFile& operator=(const TExtractedFile&) = delete;
-
- private:
-  std::string Path;
-};
-
 // The game's name as the label shows it: no folder, nothing from the first '.'.
 std::string GameNameOf(const std::string& file) {
   std::string name = BareFileName(file);
   return name.substr(0, name.find('.'));
+}
+
+struct TStreamCloser {
+  void operator()(FILE* stream) const { std::fclose(stream); }
+};
+
+// An archive member is decoded straight from memory: nothing is written.
+void LoadPngBytes(std::vector<unsigned char>& bytes, TBitmap& bitmap) {
+  if (bytes.empty()) throw EPngError("Error Reading File!");
+  std::unique_ptr<FILE, TStreamCloser> stream(fmemopen(bytes.data(), bytes.size(), "rb"));
+  if (!stream) throw EPngError("Error Reading File!");
+  LoadPngStream(stream.get(), bitmap);
 }
 
 }  // namespace
@@ -43,37 +41,48 @@ bool TMameEffects::CanContinue() {
 }
 
 std::string TMameEffects::ChoosePicture(const std::string& name) {
-  Extracted.clear();
+  Chosen.reset();
   std::string chosen = name;
   if (chosen.empty()) Show.OpenRandomArchive();
   TArtReader* reader = Show.ArtReader();
   if (!reader || reader->Count() == 0) return chosen;
   if (chosen.empty()) chosen = reader->Name(Random(reader->Count()));
   chosen = ChangeExtension(chosen, ".PNG");
-  Extracted = reader->Extract(chosen);
+  Chosen = reader->Read(chosen);
   return chosen;
+}
+
+bool TMameEffects::Decode(TArtPicture& picture, TBitmap& into) {
+  try {
+    if (!picture.FilePath.empty())
+      LoadPng(picture.FilePath, into);
+    else
+      LoadPngBytes(picture.Bytes, into);
+    return true;
+  } catch (const std::exception& e) {
+    // Not a picture: this transition goes without one; the user learns which once.
+    if (Reported.insert(picture.Where).second)
+      std::cerr << "nocturnesaver: cannot show " << picture.Where << ": " << e.what() << std::endl;
+    return false;
+  }
 }
 
 bool TMameEffects::LoadPicture(TBitmap& bitmap, bool fit, const std::string& name) {
   ChoosePicture(name);
-  // Only a file this request wrote counts: a stale one of the same name must not.
-  if (Extracted.empty()) return false;
-  const TExtractedFile cleanup(Extracted);
-  Show.ShowGameName(GameNameOf(Extracted));
-  try {
-    if (fit) {
-      TBitmap picture;
-      LoadPng(Extracted, picture);
-      if (picture.Empty() || bitmap.Empty()) return false;
-      bitmap.Canvas().CopyMode = TRop::SrcCopy;
-      bitmap.Canvas().StretchDraw(Rect(0, 0, bitmap.Width(), bitmap.Height()), picture);
-    } else {
-      LoadPng(Extracted, bitmap);
-      if (bitmap.PixelFormat() != 24) bitmap.SetPixelFormat(24);
-    }
-  } catch (const std::exception&) {
-    return false;  // not a picture: this transition goes without one
+  // Only a picture this request read counts.
+  if (!Chosen) return false;
+  TArtPicture picture = std::move(*Chosen);
+  Chosen.reset();
+  Show.ShowGameName(GameNameOf(picture.Name));
+  if (fit) {
+    TBitmap decoded;
+    if (!Decode(picture, decoded) || decoded.Empty() || bitmap.Empty()) return false;
+    bitmap.Canvas().CopyMode = TRop::SrcCopy;
+    bitmap.Canvas().StretchDraw(Rect(0, 0, bitmap.Width(), bitmap.Height()), decoded);
+    return true;
   }
+  if (!Decode(picture, bitmap)) return false;
+  if (bitmap.PixelFormat() != 24) bitmap.SetPixelFormat(24);
   return true;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // TMameEffects: the transition runner fed with pictures out of the art
-// archives of the slideshow that owns it.
+// sources (archives and picture folders) of the slideshow that owns it.
+#include <optional>
+#include <set>
 #include <string>
 
+#include "art/art_reader.h"
 #include "art/effects.h"
 
 namespace nocturne {
@@ -14,15 +17,19 @@ class TMameEffects : public TEffects {
   TMameEffects(IEventLoop& loop, TArtSlideshow& slideshow);
 
   bool CanContinue() override;
-  // Extracts the member for name (any member when empty) from the open
-  // archive, or a random archive when name is empty; returns its name with
-  // the extension made ".PNG".
+  // Reads the member for name (any member when empty) from the open source,
+  // or a random source when name is empty; returns its name with the
+  // extension made ".PNG".
   std::string ChoosePicture(const std::string& name) override;
   bool LoadPicture(TBitmap& bitmap, bool fit, const std::string& name) override;
 
  private:
+  // Decodes the chosen picture; a picture that cannot be shown is said once.
+  bool Decode(TArtPicture& picture, TBitmap& into);
+
   TArtSlideshow& Show;
-  std::string Extracted;  // the file the last ChoosePicture wrote, if any
+  std::optional<TArtPicture> Chosen;  // what the last ChoosePicture read, if anything
+  std::set<std::string> Reported;     // pictures already said to be unreadable
 };
 
 }  // namespace nocturne

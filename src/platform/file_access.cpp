@@ -30,4 +30,10 @@ std::string HomeFolder() {
   return "";
 }
 
+bool FileIsExecutable(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) &&
+         ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace nocturne

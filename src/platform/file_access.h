@@ -11,6 +11,10 @@ bool FolderIsWritable(const std::string& folder);
 // False when it cannot be made or belongs to someone else.
 bool MakePrivateFolder(const std::string& folder);
 
+// True when this process may run the file at path (an execute permission
+// for it, and not a folder).
+bool FileIsExecutable(const std::string& path);
+
 // $HOME, or the password database's home of the effective user when unset.
 std::string HomeFolder();
 

@@ -68,9 +68,31 @@ std::string EmulatorFolder(const std::string& pathEdit) {
 std::string RomFolder(const std::string& pathEdit) { return EmulatorFolder(pathEdit) + "roms/"; }
 
 std::vector<std::string> BuildCatalogue(const TRunOptions& options, IUserMessages& messages) {
+  return BuildCatalogue(options, ClassicGameFolders(options.PathEdit), messages);
+}
+
+std::vector<std::string> BuildCatalogue(const TRunOptions& options, const TGameFolders& folders,
+                                        IUserMessages& messages, std::string* usedRomFolder) {
   std::vector<std::string> catalogue;
-  const std::string romFolder = RomFolder(options.PathEdit);
-  AddRomSets(romFolder, catalogue);
+  if (usedRomFolder) usedRomFolder->clear();
+  for (const std::string& romFolder : folders.RomFolders) {
+    std::vector<std::string> sets;
+    AddRomSets(romFolder, sets);
+    if (sets.empty()) continue;
+    if (usedRomFolder && usedRomFolder->empty()) *usedRomFolder = romFolder;
+    if (catalogue.empty()) {
+      catalogue = std::move(sets);  // within one folder a set may come twice, as folder and archive
+      continue;
+    }
+    // A set of a later folder that an earlier one has is the emulator's
+    // earlier copy: it counts once.
+    const size_t earlier = catalogue.size();
+    for (std::string& set : sets) {
+      const bool known = std::any_of(catalogue.begin(), catalogue.begin() + long(earlier),
+                                     [&](const std::string& c) { return SameTextIgnoringCase(c, set); });
+      if (!known) catalogue.push_back(std::move(set));
+    }
+  }
 
   std::string listText;
   for (const auto& line : options.GameIni) listText += line + "\n";
@@ -89,7 +111,7 @@ std::vector<std::string> BuildCatalogue(const TRunOptions& options, IUserMessage
     if (TrimBlanks(options.PathEdit).empty())
       messages.ShowMessage("Please select your MAME executable in the screensaver options screen.");
     else
-      messages.ShowMessage("No roms found in " + romFolder);
+      messages.ShowMessage("No roms found in " + folders.SearchedText);
   }
   return catalogue;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runs/game_folders.h"
 #include "runs/run_options.h"
 #include "runs/run_ports.h"
 
@@ -16,7 +17,13 @@ std::string EmulatorFolder(const std::string& pathEdit);
 std::string RomFolder(const std::string& pathEdit);
 
 // Lists, filters and sorts; shows the one message when nothing is left.
+// The classic layout: the emulator's roms/ folder.
 std::vector<std::string> BuildCatalogue(const TRunOptions& options, IUserMessages& messages);
+// Every ROM folder of folders in order; a set found in an earlier folder is
+// not listed again from a later one. usedRomFolder, when given, receives the
+// first folder in which a set was found.
+std::vector<std::string> BuildCatalogue(const TRunOptions& options, const TGameFolders& folders,
+                                        IUserMessages& messages, std::string* usedRomFolder = nullptr);
 
 // A random entry (the program's one generator), or "" for an empty catalogue.
 std::string ChooseGame(const std::vector<std::string>& catalogue);

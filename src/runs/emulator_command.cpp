@@ -1,7 +1,9 @@
 #include "runs/emulator_command.h"
 
 #include <filesystem>
+#include <future>
 #include <sstream>
+#include <system_error>
 
 #include "base/text_rules.h"
 
@@ -37,9 +39,35 @@ const TKnownOptions& TEmulatorProbe::For(const std::string& executable,
   auto it = Cache.find(executable);
   if (it != Cache.end()) return it->second;
   TKnownOptions known;
-  if (auto usage = Launcher.RunForOutput({executable, {"-showusage"}, workingDir}, TimeoutMs))
+  if (auto usage = Launcher.RunForOutput({executable, {"-showusage"}, workingDir}, Timeout))
     known = ParseUsage(*usage);
   return Cache.emplace(executable, std::move(known)).first->second;
+}
+
+TEmulatorConfig TEmulatorProbe::AskConfig(const std::string& executable, const std::string& workingDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_regular_file(executable, ec)) return {false, {}, {}, "the emulator was not found"};
+  const auto output = Launcher.RunForOutput({executable, {"-showconfig"}, workingDir}, Timeout);
+  if (!output)
+    return {false, {}, {}, "no answer within " + std::to_string(Timeout) + " ms, or it could not start"};
+  return ParseShowConfig(*output);
+}
+
+const TEmulatorConfig& TEmulatorProbe::ConfigFor(const std::string& executable,
+                                                 const std::string& workingDir) {
+  auto it = Configs.find(executable);
+  if (it != Configs.end()) return it->second;
+  TEmulatorConfig config;
+  if (Cache.count(executable)) {
+    config = AskConfig(executable, workingDir);
+  } else {
+    // Beside the options probe, which the launch needs anyway.
+    auto asked = std::async(std::launch::async, [&] { return AskConfig(executable, workingDir); });
+    For(executable, workingDir);
+    config = asked.get();
+  }
+  return Configs.emplace(executable, std::move(config)).first->second;
 }
 
 TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownOptions& known) {
@@ -73,7 +101,7 @@ TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownO
       else if (known.Knows("-sound"))
         args.insert(args.end(), {"-sound", "none"});
     }
-    if (!parts.RomFolder.empty() && known.Knows("-rompath"))
+    if (parts.PassRomPath && !parts.RomFolder.empty() && known.Knows("-rompath"))
       args.insert(args.end(), {"-rompath", parts.RomFolder});
   }
 

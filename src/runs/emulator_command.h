@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "runs/game_folders.h"
 
 namespace nocturne {
 
@@ -24,17 +25,26 @@ struct TKnownOptions {
 // Reads every "-name" that starts a line of a usage text.
 TKnownOptions ParseUsage(const std::string& usage);
 
-// Asks each executable once, for the life of the object.
+// Asks each executable once, for the life of the object, which options it
+// knows (-showusage) and, when asked for, its configuration (-showconfig).
+// The two questions run side by side, so the configuration costs no more
+// wall time than the options probe alone. The launcher must allow two
+// RunForOutput calls at once.
 class TEmulatorProbe {
  public:
   explicit TEmulatorProbe(IProcessLauncher& launcher, int64_t timeoutMs = 5000)
-      : Launcher(launcher), TimeoutMs(timeoutMs) {}
+      : Launcher(launcher), Timeout(timeoutMs) {}
   const TKnownOptions& For(const std::string& executable, const std::string& workingDir);
+  const TEmulatorConfig& ConfigFor(const std::string& executable, const std::string& workingDir);
+  int64_t TimeoutMs() const { return Timeout; }
 
  private:
+  TEmulatorConfig AskConfig(const std::string& executable, const std::string& workingDir);
+
   IProcessLauncher& Launcher;
-  int64_t TimeoutMs;
+  int64_t Timeout;
   std::map<std::string, TKnownOptions> Cache;
+  std::map<std::string, TEmulatorConfig> Configs;
 };
 
 struct TLaunchParts {
@@ -42,6 +52,7 @@ struct TLaunchParts {
   std::optional<std::string> InputFile;  // the recorded input file found for the game
   bool Sound = false;
   std::string RomFolder;                 // the folder the catalogue listed
+  bool PassRomPath = true;               // false: the emulator keeps its own configured rompath
   std::string ExtraParameters;           // as typed; split like shell words
 };
 

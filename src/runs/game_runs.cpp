@@ -42,7 +42,11 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 TGameRuns::TGameRuns(TRunPorts ports, TRunOptions options, bool passwordOff)
-    : Options(std::move(options)), Ports(std::move(ports)), Probe(Ports.Launcher), PasswordIsOff(passwordOff) {}
+    : Options(std::move(options)),
+      Ports(std::move(ports)),
+      OwnProbe(Ports.Launcher),
+      Folders(ClassicGameFolders(Options.PathEdit)),
+      PasswordIsOff(passwordOff) {}
 
 TGameRuns::~TGameRuns() = default;
 
@@ -58,6 +62,11 @@ void TGameRuns::SetKeyTimer(bool enabled) {
 }
 
 void TGameRuns::Wait(int64_t ms, const std::function<bool()>& stop) { WaitMs(Ports.Loop, ms, stop); }
+
+void TGameRuns::UseGameFolders(TGameFolders folders) {
+  Folders = std::move(folders);
+  if (!Folders.LogNote.empty()) Log(Folders.LogNote);
+}
 
 std::string TGameRuns::ChooseGame() {
   if (!CommandLineGame.empty()) return CommandLineGame;
@@ -88,10 +97,11 @@ void TGameRuns::LaunchGame(const std::string& game) {
   parts.Game = game;
   parts.Sound = Options.SoundCheck;
   parts.ExtraParameters = Options.ParameterEdit;
-  parts.RomFolder = FindCaseBlind(RomFolder(executable)).value_or(RomFolder(executable));
+  parts.PassRomPath = Folders.PassRomPath;
+  if (parts.PassRomPath) parts.RomFolder = FindCaseBlind(RomFolder(executable)).value_or(RomFolder(executable));
   if (Options.FunctionRadio == mode::Playback)
-    parts.InputFile = FindCaseBlind(folder + "INP/" + ChangeExtension(game, "INP"));
-  const TEmulatorCommand command = ComposeEmulatorCommand(parts, Probe.For(executable, folder));
+    parts.InputFile = FindCaseBlind(Folders.InputFolder + ChangeExtension(game, "INP"));
+  const TEmulatorCommand command = ComposeEmulatorCommand(parts, Probe().For(executable, folder));
   PlaybackIsActive = command.Playback;
   Log(" " + command.LogText);
 

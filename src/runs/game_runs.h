@@ -59,6 +59,8 @@ struct TRunPorts {
   std::function<void(bool enabled)> SetKeyTimer;
   std::function<void()> CloseMameForm;
   std::function<void()> CloseMainWindow;
+  // The probe the window already asked at its creation; null: the runs ask their own.
+  TEmulatorProbe* Probe = nullptr;
 };
 
 // The exact run-log messages.
@@ -76,6 +78,12 @@ class TGameRuns {
   ~TGameRuns();
   TGameRuns(const TGameRuns&) = delete;
   TGameRuns& operator=(const TGameRuns&) = delete;
+
+  // Where the catalogue's games and the recorded inputs are (the window found
+  // them at its creation); logs where they were looked for when that is not
+  // the emulator's own folder. Until then the runs use the classic layout.
+  void UseGameFolders(TGameFolders folders);
+  const TGameFolders& GameFolders() const { return Folders; }
 
   // Launch and supervision.
   void LaunchGame(const std::string& game);
@@ -137,8 +145,11 @@ class TGameRuns {
   std::string WithStartFailure(const std::string& message);
   void ShowLoadingScreen(const std::string& game);
 
+  TEmulatorProbe& Probe() { return Ports.Probe ? *Ports.Probe : OwnProbe; }
+
   TRunPorts Ports;
-  TEmulatorProbe Probe;
+  TEmulatorProbe OwnProbe;
+  TGameFolders Folders;
   std::string StartFailure;  // "game: reason" of the last start that failed
   bool IsEnding = false;
   bool IsSwitching = false;

@@ -1,7 +1,9 @@
-// The slideshow on real archives in a cabinet folder of the test's own:
-// which archives it finds, what a picture request extracts, loads and leaves
-// behind, the art show before a game, the timer tick and the preview loop.
+// The slideshow on real archives and picture folders in a cabinet folder of
+// the test's own: which sources it finds, what a picture request loads and
+// leaves behind, the art show before a game, the timer tick and the preview loop.
 #include "art/art_slideshow.h"
+
+#include <fstream>
 
 #include "art/art_rig.h"
 
@@ -23,7 +25,7 @@ class SlideshowTest : public ::testing::Test {
     Hooks.EnableArtTimer = [this](bool on) { Calls.push_back(on ? "art on" : "art off"); };
   }
   TArtSlideshow& Make() {
-    Show = std::make_unique<TArtSlideshow>(Loop, Program.string(), Hooks);
+    Show = std::make_unique<TArtSlideshow>(Loop, Hooks);
     Show->SetArtPaths((Cabinet / "mame").string());
     Show->Effects().Control = &Control;
     return *Show;
@@ -112,13 +114,84 @@ TEST_F(SlideshowTest, APictureRequestLeavesNothingBehind) {
   }
 }
 
-TEST_F(SlideshowTest, AStaleFileOfTheSameNameIsNoPicture) {
-  WriteZip(Cabinet / "snap/snap.zip", {{"notes.txt", {'x'}}});
-  const std::vector<uint8_t> png = SolidPng(2, 2, 9, 9, 9);
-  ASSERT_TRUE(WriteFile((Program / "notes.PNG").string(), png));
+// A portable cabinet keeps the program, and the user's own pictures, in the
+// emulator's folder: a member of the same name must not touch them.
+TEST_F(SlideshowTest, TheUsersFilesOfTheSameNameAreLeftAlone) {
+  const std::vector<uint8_t> mine = SolidPng(3, 3, 1, 1, 1);
+  WriteZip(Cabinet / "snap/snap.zip", {{"keep.png", SolidPng(2, 2, 9, 9, 9)}, {"notes.txt", {'x'}}});
+  ASSERT_TRUE(WriteFile((Cabinet / "keep.PNG").string(), mine));
+  ASSERT_TRUE(WriteFile((Cabinet / "keep.png").string(), mine));
+  ASSERT_TRUE(WriteFile((Cabinet / "notes.PNG").string(), mine));
+  TArtSlideshow& show = Make();
+  int loaded = 0;
+  for (int i = 0; i < 8; ++i) {
+    TBitmap picture;
+    // A stale file of the requested name (notes.PNG) is no picture of the archive.
+    if (!show.Effects().LoadPicture(picture, false, {})) continue;
+    ++loaded;
+    EXPECT_EQ(picture.Width(), 2);
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_EQ(std::set<std::string>(Names.begin(), Names.end()), std::set<std::string>{"keep"});
+  for (const char* file : {"keep.PNG", "keep.png", "notes.PNG"}) {
+    std::ifstream in(Cabinet / file, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), mine) << file;
+  }
+}
+
+// Each kind is its archive or, without one, the folder the archive would lie
+// in; the archive wins where both are, since in the classic layout that
+// folder is the archive's own.
+TEST_F(SlideshowTest, EachKindIsItsArchiveOrAFolderOfPictures) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Zips, Pictures;  // relative to the art folder
+    std::vector<std::string> Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"folder", {}, {"snap/pong.png"}, {"snap/"}},
+      {"folder, any case", {}, {"SNAP/pong.PNG"}, {"SNAP/"}},
+      {"archive and folder: the archive", {"snap/snap.zip"}, {"snap/pong.png"}, {"snap/snap.zip"}},
+      {"control panels under either name", {}, {"cpanel/pong.png", "marquees/pong.png"},
+       {"marquees/", "cpanel/"}},
+      {"an archive of one name wins over a folder of the other", {"cpanel/cpanel.zip"}, {"cpanels/pong.png"},
+       {"cpanel/cpanel.zip"}},
+      {"a folder without pictures is none", {}, {"snap/readme.txt"}, {}},
+      {"nothing", {}, {}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Cabinet);
+    fs::create_directories(Cabinet);
+    for (const auto& zip : c.Zips) WriteZip(Cabinet / zip, {{"pong.png", SolidPng(4, 4, 0, 0, 250)}});
+    for (const auto& picture : c.Pictures) {
+      fs::create_directories((Cabinet / picture).parent_path());
+      ASSERT_TRUE(WriteFile((Cabinet / picture).string(), SolidPng(5, 4, 250, 0, 0)));
+    }
+    TArtSlideshow& show = Make();
+    show.OpenArtReader();
+    std::vector<std::string> expected;
+    for (const auto& e : c.Expected) expected.push_back(Archive(e.c_str()));
+    EXPECT_EQ(show.ArtArchives(), expected);
+    TBitmap picture;
+    EXPECT_EQ(show.Effects().LoadPicture(picture, false, {}), !expected.empty());
+    if (!expected.empty()) {
+      EXPECT_EQ(Names.back(), "pong");
+    }
+  }
+}
+
+TEST_F(SlideshowTest, TheArtFolderCanLieAnywhere) {
+  const fs::path pack = Root / "downloads/art";
+  fs::create_directories(pack / "titles");
+  ASSERT_TRUE(WriteFile((pack / "titles/breakout.png").string(), SolidPng(6, 2, 0, 250, 0)));
+  WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", SolidPng(4, 4, 0, 0, 250)}});
+  TArtSlideshow& show = Make();
+  show.SetArtFolder(pack.string());
   TBitmap picture;
-  EXPECT_FALSE(Make().Effects().LoadPicture(picture, false, {}));
-  EXPECT_TRUE(fs::exists(Program / "notes.PNG"));  // not ours to delete
+  ASSERT_TRUE(show.Effects().LoadPicture(picture, false, {}));
+  EXPECT_EQ(Names.back(), "breakout");
+  EXPECT_EQ(show.ArtArchives(), std::vector<std::string>{(pack / "titles/").string()});
 }
 
 TEST_F(SlideshowTest, WithoutArchivesTransitionsStillRun) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -74,8 +75,11 @@ class TFakeLauncher final : public IProcessLauncher {
     return std::make_unique<TFakeProcess>(Loop, child);
   }
 
+  // The options and configuration probes may run at once, on two threads.
   std::optional<std::string> RunForOutput(const TChildCommand& command, int64_t) override {
+    const std::lock_guard<std::mutex> lock(ProbeMutex);
     Probes.push_back(command);
+    if (!command.Arguments.empty() && command.Arguments[0] == "-showconfig") return Config;
     return Usage;
   }
 
@@ -90,6 +94,8 @@ class TFakeLauncher final : public IProcessLauncher {
   std::vector<std::shared_ptr<TFakeChild>> Children;
   std::vector<TChildCommand> Probes;
   std::optional<std::string> Usage;  // nullopt: the executable does not answer the probe
+  std::optional<std::string> Config;  // what -showconfig prints; nullopt: no answer
+  std::mutex ProbeMutex;
   std::optional<int64_t> ExitAfterMs;
   bool QuitsOnEscape = true;
   bool RefuseStart = false;

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "art/art_slideshow.h"
+#include "platform/file_access.h"
 #include "window_fixture.h"
 
 namespace nocturne::test {
@@ -106,11 +107,13 @@ TEST_F(Handlers, ExecutableDialogStoresTheChosenPathAndPausesTheSprite) {
   form.BitBtn1->click();
   EXPECT_TRUE(pausedWhileOpen);
   EXPECT_FALSE(form.PickingExecutable);
-  EXPECT_EQ(Dialogs.Calls.front(), "executable:/old/mame");
+  // A path that is not there opens the dialog in the home folder, not in the working folder.
+  EXPECT_EQ(Dialogs.Calls.front(), "executable:" + HomeFolder() + "/");
   EXPECT_EQ(Stored("PathEdit"), (Root / "emu" / "mame").string());
 
-  form.BitBtn1->click();  // cancelled: nothing changes
+  form.BitBtn1->click();  // cancelled: nothing changes; the dialog opened at the current value
   EXPECT_EQ(Stored("PathEdit"), (Root / "emu" / "mame").string());
+  EXPECT_EQ(Dialogs.Calls.back(), "executable:" + (Root / "emu" / "mame").string());
 }
 
 TEST_F(Handlers, TypedPathIsStoredAsTypedWithoutOuterBlanks) {

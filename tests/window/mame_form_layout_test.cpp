@@ -18,7 +18,9 @@ struct TPlace {
 const TPlace Layout[] = {
     {"Image1", 0, 0, 500, 423},          {"Label3", 8, 6, 0, 0},
     {"PathEdit", 8, 21, 222, 21},        {"BitBtn1", 229, 20, 21, 21},
-    {"Label4", 8, 42, 0, 0},             {"ParameterEdit", 8, 56, 241, 21},
+    {"Label4", 8, 42, 0, 0},             {"ParameterEdit", 8, 56, 118, 21},
+    {"PathNote", 92, 6, 158, 14},        {"ArtPathLabel", 130, 42, 0, 0},
+    {"ArtPathEdit", 130, 56, 100, 21},   {"ArtPathButton", 229, 55, 21, 21},
     {"FunctionRadio", 8, 77, 241, 100},  {"GameSettings", 90, 88, 151, 65},
     {"SwitchLabel", 14, 4, 0, 0},        {"SwitchEdit", 79, 1, 33, 21},
     {"MinuteLabel", 115, 4, 0, 0},       {"LoadingCheck", 0, 24, 92, 17},

@@ -42,6 +42,10 @@ class TScriptedDialogs final : public IWindowDialogs {
     Calls.push_back("game:" + startFolder);
     return Next();
   }
+  std::optional<std::string> ChooseFolder(const std::string& startFolder) override {
+    Calls.push_back("folder:" + startFolder);
+    return Next();
+  }
   std::deque<std::optional<std::string>> Replies;
   std::function<void()> OnOpen;
   std::vector<std::string> Calls;

@@ -4,14 +4,19 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "art/art_slideshow.h"
 #include "base/random.h"
+#include "base/text_rules.h"
 #include "platform/desktop/qt_event_loop.h"
+#include "platform/file_access.h"
 #include "platform/password.h"
 #include "runs/catalogue.h"
 #include "runs/game_runs.h"
 #include "settings/programma.h"
+#include "settings/window/emulator_check.h"
 #include "settings/window/game_list.h"
 #include "ui/sprite_form.h"
 
@@ -25,6 +30,8 @@ TMameForm::TMameForm(TPorts ports) : Ports(ports) {
   FilterRadio->OnClick = [this] { FilterRadioClick(); };
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   PathEdit->OnExit = [this] { PathEditExit(); };
+  connect(ArtPathButton, &QPushButton::clicked, this, [this] { ArtPathButtonClick(); });
+  ArtPathEdit->OnExit = [this] { ArtPathEditExit(); };
   connect(AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
   connect(Add1, &QAction::triggered, this, [this] { Add1Click(); });
   connect(Deletegame1, &QAction::triggered, this, [this] { Deletegame1Click(); });
@@ -50,7 +57,29 @@ TMameForm::TMameForm(TPorts ports) : Ports(ports) {
   FormCreate();
 }
 
+namespace {
+
+// The catalogue's messages where the window shows the cause itself.
+class TQuietMessages final : public IUserMessages {
+ public:
+  void ShowMessage(const std::string&) override {}
+};
+
+// A folder the user can see in a file dialog: the one given when it exists,
+// else the home folder, never the working folder the program was started in.
+std::string DialogStart(const std::string& wanted) {
+  std::error_code ec;
+  std::filesystem::path path(wanted);
+  if (!wanted.empty() && std::filesystem::exists(path, ec)) return wanted;
+  if (!wanted.empty() && std::filesystem::is_directory(path.parent_path(), ec))
+    return path.parent_path().string() + "/";
+  return HomeFolder() + "/";
+}
+
+}  // namespace
+
 TMameForm::~TMameForm() {
+  Checks.reset();  // waits for a check that still runs
   qApp->removeEventFilter(this);
   Label11MouseLeave();
 }
@@ -66,8 +95,18 @@ void TMameForm::FormCreate() {
   ArtImage->Picture().Dib().Clear(clBlack);
   ProgramRandom().Randomize();
   const TRunOptions options = Options();
-  RomFolderAtCreate = RomFolder(options.PathEdit);
-  Catalogue = BuildCatalogue(options, *Ports.Messages);
+  IProcessLauncher& launcher = Ports.Launcher ? *Ports.Launcher : OwnLauncher;
+  Probe = std::make_unique<TEmulatorProbe>(launcher);
+  Folders = FindGameFolders(options.PathEdit, *Probe);
+  // The settings window marks a missing emulator at its field instead.
+  TQuietMessages quiet;
+  const bool quietNoEmulator = Ports.SettingsWindow && TrimBlanks(options.PathEdit).empty();
+  std::string usedRomFolder;
+  Catalogue = BuildCatalogue(options, Folders, quietNoEmulator ? quiet : *Ports.Messages, &usedRomFolder);
+  RomFolderAtCreate = !usedRomFolder.empty()         ? usedRomFolder
+                      : !Folders.RomFolders.empty() ? Folders.RomFolders.front()
+                                                    : RomFolder(options.PathEdit);
+  DefaultArt = DefaultArtFolder(options.PathEdit, Folders, usedRomFolder);
   FilterRadioClick();
   FunctionRadioClick();
   PasswordOff = ReadScreenSaverIsSecure() == "0";
@@ -79,8 +118,43 @@ void TMameForm::FormCreate() {
   hooks.Ending = [this] { return IsEnding(); };
   hooks.AddingGame = [this] { return AddingGame; };
   hooks.EnableArtTimer = [this](bool on) { on ? ArtTimer->start() : ArtTimer->stop(); };
-  Art = std::make_unique<TArtSlideshow>(ApplicationEventLoop(), Programma().ArtFolder(), hooks);
-  Art->SetArtPaths(options.PathEdit);
+  Art = std::make_unique<TArtSlideshow>(ApplicationEventLoop(), hooks);
+  ApplyArtFolder();
+  Checks = std::make_unique<TEmulatorChecks>(launcher, [this](const TEmulatorCheck& c) { EmulatorChecked(c); });
+}
+
+bool TMameForm::EmulatorCheckBusy() const { return Checks && Checks->Busy(); }
+
+void TMameForm::ApplyArtFolder() {
+  std::string folder = TrimBlanks(ArtPathEdit->text().toStdString());
+  folder = folder.empty() ? DefaultArt : ExpandConfigPath(folder, ProcessEnvironment);
+  ArtPathEdit->setPlaceholderText(QString::fromStdString(DefaultArt.empty() ? "" : "default: " + DefaultArt));
+  ArtPathEdit->setToolTip(QString::fromStdString(folder));
+  if (Art->ArtFolder() != folder || folder.empty()) Art->SetArtFolder(folder);
+}
+
+void TMameForm::CheckEmulator() {
+  const std::string path = PathEdit->text().toStdString();
+  if (TrimBlanks(path).empty()) {
+    // Nothing to run yet: marked at once, no process is started.
+    EmulatorChecked(CheckEmulatorPath(path, OwnLauncher, 0));
+    return;
+  }
+  Checks->Start(path);
+}
+
+void TMameForm::EmulatorChecked(const TEmulatorCheck& check) {
+  if (check.Path != PathEdit->text().toStdString()) return;  // the field changed meanwhile
+  PathNote->setText(QString::fromStdString(check.Problem));
+  PathNote->setToolTip(QString::fromStdString(check.Problem));
+  PathNote->setVisible(!check.Problem.empty());
+  PathEdit->setStyleSheet(check.Problem.empty() ? QString() : QString("QLineEdit { border: 1px solid red; }"));
+  const std::string rom = check.Folders.RomFolders.empty() ? std::string() : check.Folders.RomFolders.front();
+  if (!rom.empty()) RomFolderAtCreate = rom;
+  if (check.DefaultArtFolder != DefaultArt) {
+    DefaultArt = check.DefaultArtFolder;
+    ApplyArtFolder();
+  }
 }
 
 TRunOptions TMameForm::Options() const {
@@ -101,6 +175,7 @@ TSpriteForm* TMameForm::Sprite() const { return SpriteWindow.data(); }
 QPoint TMameForm::RizavirImagePos() const { return RizaVirPanel->pos() + RizavirImage->pos(); }
 
 void TMameForm::StartSettingsMode() {
+  CheckEmulator();
   UpdateSprite();
   Art->Effects().Control = ArtImage;
   ArtTimer->start();
@@ -129,7 +204,7 @@ void TMameForm::FilterRadioClick() { ListPanel->setVisible(FilterRadio->ItemInde
 
 void TMameForm::BitBtn1Click() {
   PickingExecutable = true;
-  if (auto chosen = Ports.Dialogs->ChooseExecutable(PathEdit->text().toStdString())) {
+  if (auto chosen = Ports.Dialogs->ChooseExecutable(DialogStart(PathEdit->text().toStdString()))) {
     PathEdit->setText(QString::fromStdString(StoredExecutablePath(*chosen)));
     PathEditExit();
   }
@@ -139,11 +214,27 @@ void TMameForm::BitBtn1Click() {
 void TMameForm::PathEditExit() {
   PathEdit->SaveToIni();
   Art->DiscardArtReader();
+  CheckEmulator();
+}
+
+void TMameForm::ArtPathButtonClick() {
+  PickingExecutable = true;
+  const std::string current = TrimBlanks(ArtPathEdit->text().toStdString());
+  if (auto chosen = Ports.Dialogs->ChooseFolder(DialogStart(current.empty() ? DefaultArt : current))) {
+    ArtPathEdit->setText(QString::fromStdString(*chosen));
+    ArtPathEditExit();
+  }
+  PickingExecutable = false;
+}
+
+void TMameForm::ArtPathEditExit() {
+  ArtPathEdit->SaveToIni();
+  ApplyArtFolder();
 }
 
 void TMameForm::AddButtonClick() {
   AddingGame = true;
-  if (auto chosen = Ports.Dialogs->ChooseGameFile(RomFolderAtCreate)) {
+  if (auto chosen = Ports.Dialogs->ChooseGameFile(DialogStart(RomFolderAtCreate))) {
     const std::string name = GameNameOfFile(*chosen);
     const int at = name.empty() ? -1 : SortedInsertPosition(GamesListBox->Names(), name);
     if (at >= 0) GamesListBox->insertItem(at, QString::fromStdString(name));

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+#include "runs/emulator_command.h"
+#include "runs/game_folders.h"
 #include "runs/run_options.h"
 #include "runs/run_ports.h"
 #include "settings/controls/cijfer_veld.h"
@@ -41,6 +44,11 @@ class TMameForm : public TEditor {
     IUserMessages* Messages = nullptr;
     IWindowDialogs* Dialogs = nullptr;
     ILinkOpener* Links = nullptr;
+    // Runs the emulator's probes; null: the real processes.
+    IProcessLauncher* Launcher = nullptr;
+    // The visible settings window: a missing emulator is marked at its field
+    // instead of a message box before the window.
+    bool SettingsWindow = false;
   };
 
   explicit TMameForm(TPorts ports);
@@ -59,6 +67,12 @@ class TMameForm : public TEditor {
   // The game runs of run mode; null in the other modes.
   TGameRuns* Runs() const;
   TArtSlideshow& Slideshow() { return *Art; }
+  // The probe asked at creation; run mode's launches reuse its answers.
+  TEmulatorProbe& EmulatorProbe() { return *Probe; }
+  // Where the games, recorded inputs and art were found at creation.
+  const TGameFolders& GameFolders() const { return Folders; }
+  // A check of the emulator path is still running in the background.
+  bool EmulatorCheckBusy() const;
   IUserMessages& Messages() const { return *Ports.Messages; }
   // The end flag of whichever mode runs.
   bool IsEnding() const;
@@ -75,6 +89,8 @@ class TMameForm : public TEditor {
   void FilterRadioClick();
   void BitBtn1Click();
   void PathEditExit();
+  void ArtPathButtonClick();
+  void ArtPathEditExit();
   void AddButtonClick();
   void Add1Click() { AddButtonClick(); }
   void Deletegame1Click();
@@ -95,6 +111,10 @@ class TMameForm : public TEditor {
   QLabel* Label3;
   TEditVeld* PathEdit;
   QPushButton* BitBtn1;
+  QLabel* PathNote;  // what is wrong with the emulator, next to its field
+  QLabel* ArtPathLabel;
+  TEditVeld* ArtPathEdit;  // the art folder; empty: the folder that holds the ROM folder
+  QPushButton* ArtPathButton;
   QLabel* Label4;
   TEditVeld* ParameterEdit;
   TIniRadioGroup* FunctionRadio;
@@ -153,8 +173,19 @@ class TMameForm : public TEditor {
   void FormCreate();
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void OpenLink(const std::string& target);
+  // The art folder the slideshow reads: ArtPathEdit, or the default one.
+  void ApplyArtFolder();
+  // Checks the emulator path in the background and shows the answer next to
+  // the field; a new path also brings its art into the preview.
+  void CheckEmulator();
+  void EmulatorChecked(const struct TEmulatorCheck& check);
 
   TPorts Ports;
+  TProcessLauncher OwnLauncher;
+  std::unique_ptr<TEmulatorProbe> Probe;
+  TGameFolders Folders;
+  std::string DefaultArt;  // the art folder when ArtPathEdit is empty
+  std::unique_ptr<class TEmulatorChecks> Checks;
   std::unique_ptr<TArtSlideshow> Art;
   std::unique_ptr<IRunModeParts> RunModeParts;
   QPointer<TSpriteForm> SpriteWindow;

@@ -81,6 +81,7 @@ void TMameForm::CreateControls() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(500, 423);
+  setWindowIcon(QIcon(":/window/window_icon.png"));
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   SetBackground(this, Qt::white);
@@ -100,8 +101,19 @@ void TMameForm::CreateControls() {
   BitBtn1 = Named(new QPushButton(this), "BitBtn1", 229, 20, 21, 21);
   BitBtn1->setIcon(QIcon(":/window/open_folder.png"));  // QIcon greys it when disabled
   BitBtn1->setIconSize(QSize(16, 16));
+  PathNote = Named(new QLabel(this), "PathNote", 92, 6, 158, 14);
+  PathNote->setTextFormat(Qt::PlainText);
+  PathNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  SetTextColour(PathNote, Qt::red);
+  PathNote->hide();
   Label4 = TextLabel(this, "Label4", "Parameters", 8, 42, Navy);
-  ParameterEdit = Option(new TEditVeld(this), "ParameterEdit", 8, 56, 241, 21);
+  ParameterEdit = Option(new TEditVeld(this), "ParameterEdit", 8, 56, 118, 21);
+  // The art beside the emulator path: packs often lie elsewhere on Linux.
+  ArtPathLabel = TextLabel(this, "ArtPathLabel", "Art folder", 130, 42, Navy);
+  ArtPathEdit = Option(new TEditVeld(this), "ArtPathEdit", 130, 56, 100, 21);
+  ArtPathButton = Named(new QPushButton(this), "ArtPathButton", 229, 55, 21, 21);
+  ArtPathButton->setIcon(QIcon(":/window/open_folder.png"));
+  ArtPathButton->setIconSize(QSize(16, 16));
 
   FunctionRadio = RadioGroup(this, "FunctionRadio", "Mode",
                              {"Attract", "Playback", "Art", "Art + Attract"}, 8, 77, 241, 100);

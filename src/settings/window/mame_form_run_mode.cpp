@@ -17,6 +17,7 @@ void TMameForm::StartRunMode(std::unique_ptr<IRunModeParts> parts, const TRunScr
   RunModeParts = std::move(parts);
   TGameRuns& runs = RunModeParts->Runs();
   runs.Catalogue = Catalogue;
+  runs.UseGameFolders(Folders);
   runs.CommandLineGame = commandLineGame;
   runs.PauseOnLoadingScreen = !screen.StartAtOnce;
   runs.EscapeReachesEmulator = screen.OwnsKeyboard;

@@ -1,5 +1,5 @@
 #pragma once
-// What the settings window asks of the desktop: the two file dialogs and
+// What the settings window asks of the desktop: the file and folder dialogs and
 // opening a link. The program uses Qt's (window_ports_qt.cpp); widget tests
 // answer with scripted doubles, so no modal dialog ever blocks them.
 #include <optional>
@@ -13,6 +13,7 @@ class IWindowDialogs {
   // The chosen full file name, or nothing when the user cancels.
   virtual std::optional<std::string> ChooseExecutable(const std::string& startPath) = 0;
   virtual std::optional<std::string> ChooseGameFile(const std::string& startFolder) = 0;
+  virtual std::optional<std::string> ChooseFolder(const std::string& startFolder) = 0;
 };
 
 class ILinkOpener {

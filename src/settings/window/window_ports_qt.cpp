@@ -19,6 +19,13 @@ class TQtDialogs final : public IWindowDialogs {
     return Ask("Select game rom files", startFolder, "rom zip files (*.zip *.ZIP)");
   }
 
+  std::optional<std::string> ChooseFolder(const std::string& startFolder) override {
+    const QString chosen = QFileDialog::getExistingDirectory(nullptr, "Select the art folder",
+                                                             QString::fromStdString(startFolder));
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+  }
+
  private:
   static std::optional<std::string> Ask(const char* title, const std::string& start,
                                         const char* filter) {
