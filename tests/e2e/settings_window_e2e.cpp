@@ -124,5 +124,32 @@ TEST_F(SettingsWindowE2E, CloseBoxStoresTheFocusedFieldAndEndsTheProgram) {
   EXPECT_FALSE(fs::exists(Run.SaverDir / "mamelog.txt"));  // settings mode writes no log
 }
 
+// A first start with no emulator chosen: the window itself, straight away
+// (a message box before it would keep it from showing), with the field marked
+// and the reason in red beside its caption.
+TEST_F(SettingsWindowE2E, WithNoEmulatorChosenOpensAtOnceWithTheFieldMarked) {
+  Run.Start({"/c"});
+  const Window w = WaitForWindow();
+  ASSERT_NE(w, 0u) << "no settings window: a message box may stand before it";
+  long red = 0;
+  QImage shot;
+  WaitUntil([&] {
+    shot = Grab(display.get(), w);
+    if (shot.size() != QSize(500, 423)) return false;
+    red = 0;
+    for (int y = 4; y < 44; ++y)
+      for (int x = 90; x < 252; ++x) {
+        const QRgb p = shot.pixel(x, y);
+        red += qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
+      }
+    return red > 60;
+  }, 10000);
+  const fs::path artifacts = fs::path(NS_BINARY_DIR) / "artifacts";
+  fs::create_directories(artifacts);
+  ASSERT_TRUE(shot.save(QString::fromStdString((artifacts / "settings_window_no_emulator.png").string())));
+  EXPECT_GT(red, 60) << "no red note or frame at the emulator field";
+  EXPECT_FALSE(Run.Exited());
+}
+
 }  // namespace
 }  // namespace nocturne::e2e
