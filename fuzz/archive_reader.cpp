@@ -1,7 +1,6 @@
-// Feeds arbitrary bytes to the art archive reader as an archive file, then
-// extracts and decodes what it lists, as a picture request would. Whatever
-// the input, nothing may be written anywhere but the extraction folder, and
-// nothing may stay there once each picture has been loaded and deleted.
+// Feeds arbitrary bytes to the art reader as an archive file, then reads and
+// decodes what it lists, as a picture request would. Whatever the input,
+// nothing may be written anywhere: only the archive itself stays in its folder.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,16 +21,13 @@ namespace {
 struct TPlace {
   fs::path Root = fs::temp_directory_path() / ("nocturne_fuzz_" + std::to_string(getpid()));
   fs::path Archive = Root / "art.zip";
-  fs::path Out = Root / "program";
-  TPlace() { fs::create_directories(Out); }
+  TPlace() { fs::create_directories(Root); }
 };
 
 TPlace& Place() {
   static TPlace place;
   return place;
 }
-
-bool IsEmptyFolder(const fs::path& p) { return fs::is_empty(p); }
 
 }  // namespace
 
@@ -41,24 +37,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(place.Archive, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
-  nocturne::TArtReader reader(place.Out.string(), true);
+  nocturne::TArtReader reader;
   if (reader.Open(place.Archive.string())) {
     const int count = std::min(reader.Count(), 64);
     for (int i = 0; i < count; ++i) {
-      const std::string written = reader.Extract(reader.Name(i));
-      if (written.empty()) continue;
-      if (fs::path(written).parent_path() != place.Out) abort();  // escaped the folder
+      std::optional<nocturne::TArtPicture> member = reader.Read(reader.Name(i));
+      if (!member || member->Bytes.empty()) continue;
+      FILE* stream = fmemopen(member->Bytes.data(), member->Bytes.size(), "rb");
+      if (!stream) continue;
       try {
         nocturne::TBitmap picture;
-        nocturne::LoadPng(written, picture);
+        nocturne::LoadPngStream(stream, picture);
       } catch (const std::exception&) {
       }
-      fs::remove(written);
+      std::fclose(stream);
     }
   }
-  // Only the archive itself and the empty extraction folder may be there.
-  if (!IsEmptyFolder(place.Out)) abort();
   for (const auto& e : fs::directory_iterator(place.Root))
-    if (e.path() != place.Archive && e.path() != place.Out) abort();
+    if (e.path() != place.Archive) abort();
   return 0;
 }
