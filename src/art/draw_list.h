@@ -1,9 +1,10 @@
 #pragma once
 // The effects the random choice picks from, in registration order. An effect
 // registered n times is n times as likely as one registered once. The table
-// itself is in draw_list.cpp: a new effect is one file under effects/ plus
-// its line there.
+// is effects/draw_table.inc: a new effect is one file under effects/ plus its
+// line there.
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,9 +15,19 @@ class TEffects;
 
 using TEffectFactory = std::unique_ptr<TDrawEffect> (*)(TEffects&);
 
+// One line of the table: an effect class and its number of entries in a row.
+struct TEffectRegistration {
+  std::string_view Name;
+  TEffectFactory Make;
+  int Weight;
+};
+
 class TDrawList {
  public:
   TDrawList();
+  // The table the list is built from, one line an effect class, in list order.
+  static std::span<const TEffectRegistration> Registrations();
+
   int Count() const { return int(Entries.size()); }
   TEffectFactory Factory(int index) const { return Entries[size_t(index)].Make; }
   std::string_view Name(int index) const { return Entries[size_t(index)].Name; }

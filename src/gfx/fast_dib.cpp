@@ -320,10 +320,6 @@ void TFastDIB::Clear(TColor colour) {
 
 bool TFastDIB::InBounds(int32_t x, int32_t y) const { return x >= 0 && x < Width() && y >= 0 && y < Count; }
 
-void TFastDIB::UpdateColorTable() {
-  // The colour table lives in Info itself; there is no second copy to refresh.
-}
-
 void TFastDIB::Draw(TCanvas& dc, int32_t x, int32_t y, TRop rop) const {
   if (dc.GetTarget()) StretchBlit(*dc.GetTarget(), x, y, Width(), Count, *this, 0, 0, Width(), Count, rop);
 }

@@ -72,7 +72,6 @@ class TFastDIB {
   void Resize(int32_t newWidth, int32_t newHeight);
   void Clear(TColor colour);
   bool InBounds(int32_t x, int32_t y) const;
-  void UpdateColorTable();
 
   // Copies onto another canvas (SRCCOPY unless a raster operation is given).
   void Draw(TCanvas& dc, int32_t x, int32_t y, TRop rop = TRop::SrcCopy) const;

@@ -24,7 +24,6 @@ void ForEachPaletteEntry(TFastDIB& dib, Fn&& fn) {
   const int32_t entries = 1 << dib.BitCount();
   TRGBQuad* colours = dib.Colors();
   for (int32_t i = 0; i < entries; ++i) fn(colours[i].Blue, colours[i].Green, colours[i].Red);
-  dib.UpdateColorTable();
 }
 
 // 16-bit pixels go through one table of every possible pixel value, built once per call.

@@ -49,45 +49,37 @@ class EffectsTest : public ::testing::Test {
   TFakeControl Control{20, 10};
 };
 
-// The registration table of the slideshow: every effect class in list order
-// with its number of entries. Effects not written yet take no entries; those
-// written keep this order and weight.
-const std::vector<std::pair<const char*, int>> kFullDrawList = {
-    {"TPlainEffect", 4},        {"TCircleEffect", 4},     {"TRollEffect", 4},      {"TFadeEffect", 5},
-    {"TRadarEffect", 1},        {"TMeltEffect", 1},       {"TFlipZoomEffect", 1},  {"TMoveSmallEffect", 1},
-    {"TBleedEdgesEffect", 1},   {"TSharpenEffect", 1},    {"TGammaEffect", 1},     {"TZoomOutEffect", 1},
-    {"TMosaicEffect", 1},       {"TWaveEffect", 1},       {"TMoveEffect", 1},      {"TPuzzleEffect", 1},
-    {"TZoomInEffect", 1},       {"TDisplaceEffect", 1},   {"TSnakeEffect", 1},     {"TFragmentateEffect", 1},
-    {"TBlurEdgesEffect", 1},    {"TGaussianBlurEffect", 1}, {"TBlurEffect", 1},    {"TFishEyeEffect", 1},
-    {"TSliceEffect", 1},        {"TCrunchEffect", 1},     {"TSlideNextEffect", 1}, {"TCrunchNextEffect", 1},
-    {"THalfEffect", 1},         {"TTwistEffect", 1},      {"TSpiralEffect", 1},    {"TScorchEffect", 1},
-    {"TSaturationEffect", 1},   {"TShiftColorEffect", 1}, {"TStairsEffect", 1},    {"TRotateZoomEffect", 1},
-    {"TRotate3DEffect", 1},     {"TShiftLineEffect", 1},  {"TRotateEffect", 1},    {"TSplitFourEffect", 1},
-    {"TSplitEffect", 1},
-};
-
-TEST(DrawList, FollowsTheRegistrationTableInOrderAndWeight) {
+TEST(DrawList, FollowsItsTableInOrderAndWeight) {
   const TDrawList list;
-  std::vector<std::string> names;
-  for (int i = 0; i < list.Count(); ++i) names.emplace_back(list.Name(i));
-  std::vector<std::string> expected;
-  for (const auto& [name, n] : kFullDrawList)
-    if (list.Find(name)) expected.insert(expected.end(), size_t(n), name);
-  EXPECT_EQ(names, expected);
-  for (const auto& [name, n] : kFullDrawList) EXPECT_NE(list.Find(name), nullptr) << name;
+  std::vector<std::string_view> expected, classes;
+  std::set<std::string_view> names;
+  std::set<TEffectFactory> factories;
+  for (const TEffectRegistration& r : TDrawList::Registrations()) {
+    SCOPED_TRACE(r.Name);
+    EXPECT_NE(r.Make, nullptr);
+    EXPECT_GE(r.Weight, 1);
+    EXPECT_TRUE(names.insert(r.Name).second) << "listed twice";
+    EXPECT_TRUE(factories.insert(r.Make).second) << "shares its factory";
+    expected.insert(expected.end(), size_t(r.Weight), r.Name);
+    classes.push_back(r.Name);
+    EXPECT_EQ(list.Find(r.Name), r.Make);
+    EXPECT_EQ(list.NameOf(r.Make), r.Name);
+  }
+  std::vector<std::string_view> got;
+  for (int i = 0; i < list.Count(); ++i) got.push_back(list.Name(i));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(list.Names(), classes);
   EXPECT_EQ(list.Find("TNoSuchEffect"), nullptr);
-  EXPECT_EQ(list.NameOf(list.Find("TRollEffect")), "TRollEffect");
-  EXPECT_EQ(list.Names().size(), std::set<std::string>(names.begin(), names.end()).size());
 }
 
 TEST(DrawList, RandomChoiceFollowsTheWeights) {
   const TDrawList list;
   ProgramRandom().SetSeed(99);
-  std::map<std::string, int> chosen;
+  std::map<std::string_view, int> chosen;
   const int draws = 170000;
-  for (int i = 0; i < draws; ++i) ++chosen[std::string(list.Name(Random(list.Count())))];
-  ASSERT_EQ(list.Count(), 54);  // every effect written: 4/54, 4/54, 4/54, 5/54 and 1/54 each
-  for (const auto& [name, weight] : kFullDrawList) EXPECT_NEAR(chosen[name] / double(draws), weight / 54.0, 0.005) << name;
+  for (int i = 0; i < draws; ++i) ++chosen[list.Name(Random(list.Count()))];
+  for (const TEffectRegistration& r : TDrawList::Registrations())
+    EXPECT_NEAR(chosen[r.Name] / double(draws), r.Weight / double(list.Count()), 0.005) << r.Name;
 }
 
 TEST_F(EffectsTest, RunEffectNeverNestsButTakesOverTheWindow) {

@@ -3,6 +3,7 @@
 // effect makes them.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "art/art_rig.h"
@@ -173,6 +174,39 @@ TEST_F(ScorchRadarTest, ScorchSpreadsFirstToTheUpperLeftAndLightsLaterCellsAPass
         EXPECT_TRUE(is(Control.Frames[1], x, y, old)) << x << ", " << y;
       }
     }
+}
+
+// A scattered ignition lights one random cell at once and Random(5) + 2 more
+// after a random delay. In the first pass a cell lit at once shows its first
+// glow, black; one still waiting shows the frame beneath, the new picture;
+// the cells they light in that pass lie within four of a black one.
+TEST_F(ScorchRadarTest, ScorchScatteredIgnitionLightsTwoToSixFurtherCells) {
+  constexpr int32_t kW = 160, kH = 120;
+  Use(kW, kH);
+  Control.KeepFrames = false;
+  for (int32_t more : {0, 4}) {
+    SCOPED_TRACE(more);
+    std::vector<TPoint> black, fresh;  // cells burning at once, and waiting
+    Control.Repaints = 0;
+    Control.Visible = true;
+    Control.OnRepaint = [&] {
+      for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) {
+          const PixelTriple p = PixelAt(Control.Bitmap, x, y);
+          if (p == ColorToTriple(clBlack)) black.push_back({x, y});
+          if (p == ColorToTriple(kNew)) fresh.push_back({x, y});
+        }
+      Control.Visible = false;  // the first pass is enough
+    };
+    FillSolid(Control.Picture(), kW, kH, kOld);
+    Run("TScorchEffect", {{2, 0}, {3, 0}, {kW, -1}, {kH, -1}, {5, more}});
+    auto nearBlack = [&](TPoint p) {
+      return std::any_of(black.begin(), black.end(),
+                         [&](TPoint b) { return std::abs(b.X - p.X) <= 4 && std::abs(b.Y - p.Y) <= 4; });
+    };
+    const auto waiting = std::count_if(fresh.begin(), fresh.end(), [&](TPoint p) { return !nearBlack(p); });
+    EXPECT_EQ(int(black.size() + size_t(waiting)), 1 + more + 2);
+  }
 }
 
 TEST_F(ScorchRadarTest, ScorchLeavesAshOrAFurtherPictureWhereItBurnt) {

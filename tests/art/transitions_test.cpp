@@ -1,6 +1,7 @@
 // The cut, circle, roll and fade transitions, judged by the frames they show.
 // Random draws are fixed by choosing the seed that gives them, in the order
 // each effect makes them.
+#include <algorithm>
 #include <cstring>
 
 #include "art/art_rig.h"
@@ -89,6 +90,67 @@ TEST_F(TransitionTest, CircleRunsUntilItsWidthPassesTwiceTheRadiusAndEdge) {
     EXPECT_GT(red(320, 240), 190);  // a white mask gives nearly the new picture
     EXPECT_EQ(red(0, 0), 10);
     EXPECT_TRUE(AllPixels(Control.Bitmap, kNew));
+  }
+}
+
+// On a slow machine or a large screen, frames take longer than 40 ms: the step
+// then grows by one a frame instead of falling, and the circle keeps pace.
+TEST_F(TransitionTest, CircleSpeedsUpWhileFramesTakeLongerThan40Ms) {
+  Use(640, 480);
+  Effects.Patterns = false;
+  Control.KeepFrames = false;
+  struct TCase {
+    int64_t FrameMs;  // what showing a frame costs on the virtual clock
+    int Frames;
+  };
+  // At 41 ms the step grows from 31 by one a frame (the first frame finds no
+  // time passed): the width after n frames is 60n + n(n+1), past 915 after
+  // 13; one frame finds it, the last shows the new picture. At 40 ms and
+  // below it falls as on a still clock (see above).
+  for (const TCase& c : std::vector<TCase>{{0, 25}, {40, 25}, {41, 15}, {200, 15}}) {
+    SCOPED_TRACE(testing::Message() << c.FrameMs << " ms a frame");
+    Loop.CostPerProcess = c.FrameMs;
+    Control.Repaints = 0;
+    Control.Bitmap.Dib().Clear(clBlack);
+    Effects.Requests.clear();
+    Run("TCircleEffect", {{2, 0}, {2, 1}, {4, 1}, {4, 1}});
+    EXPECT_EQ(Control.Repaints, c.Frames);
+    EXPECT_TRUE(AllPixels(Control.Bitmap, kNew));
+  }
+}
+
+// The soft edge is 15 rings a pixel apart, grey 255/15 outermost to white:
+// fourteen pixels blend the two pictures, darkening outward. The hard edge
+// has none.
+TEST_F(TransitionTest, CircleEdgeIsFifteenRingsSoftOrHard) {
+  Use(200, 150);
+  Effects.Patterns = false;
+  Control.KeepFrames = true;
+  struct TCase {
+    const char* Edge;
+    int32_t RingsDraw;
+    int Band;  // pixels between the new picture and the old along a radius
+  };
+  for (const TCase& c : std::vector<TCase>{{"soft", 1, 14}, {"hard", 0, 0}}) {
+    SCOPED_TRACE(c.Edge);
+    Control.Frames.clear();
+    Effects.Requests.clear();
+    FillSolid(Control.Picture(), 200, 150, kThird);  // the old picture
+    Run("TCircleEffect", {{2, 0}, {2, 1}, {4, c.RingsDraw}, {4, 1}});
+    // The step falls from 10 by one a frame: frame 5 shows a circle of
+    // radius 9 + 8 + 7 + 6 = 30 round (100, 75), its outer ring one in.
+    ASSERT_GT(Control.Frames.size(), 5u);
+    const std::vector<uint8_t>& frame = Control.Frames[4];
+    std::vector<int> band;  // the red of each blended pixel, from the centre out
+    int32_t x = 100;
+    for (; x < 200; ++x) {
+      const int red = frame[size_t(75 * 200 + x) * 3 + 2];
+      if (red <= 10) break;  // the old picture
+      if (red < 199) band.push_back(red);  // through a white mask the new one is 199
+    }
+    EXPECT_EQ(x, 129) << "where the old picture begins";
+    EXPECT_EQ(int(band.size()), c.Band);
+    EXPECT_TRUE(std::is_sorted(band.rbegin(), band.rend())) << "darker outward";
   }
 }
 

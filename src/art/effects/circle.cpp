@@ -22,13 +22,49 @@ class TCircleEffect final : public TDrawEffect {
     TRect Bounds;
     int32_t Radius = 0;
   };
-  void AddCircle(int32_t x, int32_t y, int32_t width, int32_t height);
+  void TakePictures();
+  void PlaceCircles();
+  void AddCircle(int32_t x, int32_t y);
+  int32_t AdaptStep(int32_t step, int64_t& lastFrameMs) const;
+  bool DrawMaskAndMove(int32_t rings, int32_t step);
 
   int32_t Direction = 1;  // +1 circles grow over the old picture, -1 they shrink
+  // A is what the circles show, B what lies outside them.
+  TFastDIB* A = &PictureDIB;
+  TFastDIB* B = &BufferDIB;
+  TFastDIB MaskDIB;  // grey: how much of A shows
+  TFastDIB FrameDIB;
   std::vector<TCircle> Circles;
 };
 
-void TCircleEffect::AddCircle(int32_t x, int32_t y, int32_t width, int32_t height) {
+// The old picture is grabbed over one of A and B; only the other is the new
+// picture stretched. The mask is cleared and the frame blended whole before
+// either is shown, so they need the size and not the picture.
+void TCircleEffect::TakePictures() {
+  PictureRect = ScreenRect;
+  ResizeSurface(Direction > 0 ? *A : *B, ScreenRect.Right, ScreenRect.Bottom);
+  GrabScreenDIB(Direction > 0 ? *B : *A);
+  MaskDIB.CopyFrom(*A, false);
+  FrameDIB.CopyFrom(*A, false);
+}
+
+// One to five circles at random places, or one in the centre.
+void TCircleEffect::PlaceCircles() {
+  if (Random(2) == 0) {
+    const int32_t count = Random(5);
+    for (int32_t i = 0; i <= count; ++i) {
+      const int32_t y = Random(A->RowCount()) + 1;
+      const int32_t x = Random(A->Width()) + 1;
+      AddCircle(x, y);
+    }
+  } else {
+    AddCircle(ScreenWidth / 2, ScreenHeight / 2);
+  }
+}
+
+// A circle's radius reaches the farthest corner; a shrinking one starts there.
+void TCircleEffect::AddCircle(int32_t x, int32_t y) {
+  const int32_t width = A->Width(), height = A->RowCount();
   TCircle c;
   c.Bounds = Rect(x, y, x, y);
   c.Radius = Distance(std::max(x, width - x), std::max(y, height - y));
@@ -36,74 +72,64 @@ void TCircleEffect::AddCircle(int32_t x, int32_t y, int32_t width, int32_t heigh
   Circles.push_back(c);
 }
 
+// The step grows by one while frames take longer than 40 ms and falls to 1
+// while they are quicker, so a slow machine or a large screen does not crawl.
+int32_t TCircleEffect::AdaptStep(int32_t step, int64_t& lastFrameMs) const {
+  const int64_t now = Effects.Loop().NowMs();
+  step = now - lastFrameMs > 40 ? step + 1 : std::max(1, step - 1);
+  lastFrameMs = now;
+  return step;
+}
+
+// Draws the frame's mask: each circle a white disc inside rings that darken
+// outward, later circles over earlier ones ring by ring. Then moves every
+// circle still taking part by step. Returns whether the wipe is over: a
+// growing circle has passed its corners, or no shrinking one is left.
+bool TCircleEffect::DrawMaskAndMove(int32_t rings, int32_t step) {
+  MaskDIB.Clear(clBlack);
+  bool done = false, alive = false;
+  for (int32_t i = 1; i <= rings; ++i) {
+    const int32_t level = MulDiv(255, i, rings);
+    const TColor grey = RGBColor(uint8_t(level), uint8_t(level), uint8_t(level));
+    MaskDIB.SetPen(TPenStyle::Solid, 2, grey);
+    MaskDIB.SetBrush(i == rings ? TBrushStyle::Solid : TBrushStyle::Clear, 0, grey);
+    for (TCircle& c : Circles) {
+      TRect& r = c.Bounds;
+      const bool takesPart = Direction > 0 ? r.Width() < 2 * c.Radius + rings + 100 : r.Width() >= -6 * rings;
+      if (!takesPart) {
+        if (Direction > 0) done = true;
+        continue;
+      }
+      if (r.Left + i <= r.Right - i) MaskDIB.Ellipse(r.Left + i, r.Top + i, r.Right - i, r.Bottom - i);
+      if (i == rings) {
+        const int32_t grow = Direction > 0 ? step : -step;
+        if (Direction < 0) alive = true;
+        r = Rect(r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow);
+      }
+    }
+  }
+  return done || (Direction < 0 && !alive);
+}
+
 void TCircleEffect::Run() {
   Direction = Random(2) == 0 ? 1 : -1;
-
-  // A is what the circles show, B what lies outside them. The old picture is
-  // grabbed over one of them; only the other is the new picture stretched.
-  // The mask is cleared and the frame blended whole before either is shown,
-  // so they need the size and not the picture.
-  PictureRect = ScreenRect;
-  TFastDIB* a = &PictureDIB;
-  TFastDIB* b = &BufferDIB;
-  ResizeSurface(Direction > 0 ? *a : *b, ScreenRect.Right, ScreenRect.Bottom);
-  GrabScreenDIB(Direction > 0 ? *b : *a);
-  TFastDIB maskDIB, frameDIB;
-  maskDIB.CopyFrom(*a, false);
-  frameDIB.CopyFrom(*a, false);
-
-  if (Random(2) == 0) {
-    const int32_t count = Random(5);
-    for (int32_t i = 0; i <= count; ++i) {
-      const int32_t y = Random(a->RowCount()) + 1;
-      const int32_t x = Random(a->Width()) + 1;
-      AddCircle(x, y, a->Width(), a->RowCount());
-    }
-  } else {
-    AddCircle(ScreenWidth / 2, ScreenHeight / 2, a->Width(), a->RowCount());
-  }
-
+  TakePictures();
+  PlaceCircles();
   const int32_t rings = Random(4) == 0 ? 1 : 15;
-  if (Random(4) == 0) (Random(2) == 0 ? a : b)->Clear(clBlack);
+  if (Random(4) == 0) (Random(2) == 0 ? A : B)->Clear(clBlack);  // to or from black
 
   int32_t step = ScreenWidth / 20;
   bool done = false;
-  int64_t t = Effects.Loop().NowMs();
+  int64_t lastFrameMs = Effects.Loop().NowMs();
   while (!done && CanContinue()) {
-    maskDIB.Clear(clBlack);
-    bool alive = false;
-    const int64_t now = Effects.Loop().NowMs();
-    step = now - t > 40 ? step + 1 : std::max(1, step - 1);
-    t = now;
-
-    for (int32_t i = 1; i <= rings; ++i) {
-      const int32_t level = MulDiv(255, i, rings);
-      const TColor grey = RGBColor(uint8_t(level), uint8_t(level), uint8_t(level));
-      maskDIB.SetPen(TPenStyle::Solid, 2, grey);
-      maskDIB.SetBrush(i == rings ? TBrushStyle::Solid : TBrushStyle::Clear, 0, grey);
-      for (TCircle& c : Circles) {
-        TRect& r = c.Bounds;
-        const bool takesPart = Direction > 0 ? r.Width() < 2 * c.Radius + rings + 100
-                                             : r.Width() >= -6 * rings;
-        if (!takesPart) {
-          if (Direction > 0) done = true;
-          continue;
-        }
-        if (r.Left + i <= r.Right - i) maskDIB.Ellipse(r.Left + i, r.Top + i, r.Right - i, r.Bottom - i);
-        if (i == rings) {
-          const int32_t grow = Direction > 0 ? step : -step;
-          if (Direction < 0) alive = true;
-          r = Rect(r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow);
-        }
-      }
-    }
-    done = done || (Direction < 0 && !alive);
-    if (!done) MaskBlend(*a, *b, maskDIB, frameDIB);
-    frameDIB.StretchDraw(Canvas(), ScreenRect.Left, ScreenRect.Top, ScreenWidth, ScreenHeight);
+    step = AdaptStep(step, lastFrameMs);
+    done = DrawMaskAndMove(rings, step);
+    if (!done) MaskBlend(*A, *B, MaskDIB, FrameDIB);
+    FrameDIB.StretchDraw(Canvas(), ScreenRect.Left, ScreenRect.Top, ScreenWidth, ScreenHeight);
     Update();
   }
   if (!done) return;  // stopped: the last frame stays
-  (Direction > 0 ? a : b)->Draw(Canvas(), 0, 0);
+  (Direction > 0 ? A : B)->Draw(Canvas(), 0, 0);
   Update();
 }
 

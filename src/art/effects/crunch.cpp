@@ -16,70 +16,93 @@ class TCrunchEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
   void Run() override;
+
+ private:
+  void ChoosePictures();
+  TRect SqueezedRect();
+  void DrawFrame(const TRect& r);
+
+  int32_t W = 0, H = 0;
+  bool Across = false;       // squeezed sideways toward a vertical line
+  bool TwoPictures = false;  // a further picture instead of black
+  bool Phase2 = false;       // the squeezing is over and the growing has begun
+  int32_t Size = 0;          // what is left of the picture's extent across the line
+  int32_t Half = 0;          // with the old picture over a further one: where the squeeze ends
 };
+
+// With two pictures, either only the growing half runs (a further picture
+// over the old one) or only the squeezing half (the old picture over a
+// further one).
+void TCrunchEffect::ChoosePictures() {
+  TwoPictures = Random(2) == 1;
+  if (!TwoPictures) return;
+  if (Random(2) == 0) {
+    Size /= 2;
+    Effects.LoadPicture(Picture, true, {});
+  } else {
+    Half = Size;
+    GrabScreen(Picture);
+    Effects.LoadPicture(Buffer, true, {});
+  }
+}
+
+// Where the picture goes this frame: a band round the centre line that
+// narrows while squeezing, then widens once its edges have crossed.
+TRect TCrunchEffect::SqueezedRect() {
+  TRect r;
+  if (Across) {
+    r = Rect(W - Size, 0, Size, H);
+    if (r.Left > r.Right || Phase2) {
+      r = Rect(Size, 0, W - Size, H);
+      Phase2 = true;
+    }
+  } else {
+    r = Rect(0, H - Size, W, Size);
+    if (r.Top > r.Bottom || Phase2) {
+      r = Rect(0, Size, W, H - Size);
+      Phase2 = true;
+    }
+  }
+  return Rect(std::clamp(r.Left, 0, W), std::clamp(r.Top, 0, H), std::clamp(r.Right, 0, W), std::clamp(r.Bottom, 0, H));
+}
+
+// The frame goes straight onto the canvas, each pixel once: the picture
+// squeezed into r, and around it black or the picture behind.
+void TCrunchEffect::DrawFrame(const TRect& r) {
+  TCanvas& screen = Canvas();
+  const TRect around[2] = {Across ? Rect(0, 0, r.Left, H) : Rect(0, 0, W, r.Top),
+                           Across ? Rect(std::max(r.Left, r.Right), 0, W, H) : Rect(0, std::max(r.Top, r.Bottom), W, H)};
+  for (const TRect& a : around) {
+    if (a.Width() <= 0 || a.Height() <= 0) continue;
+    if (TwoPictures) {
+      Buffer.Dib().DrawRect(screen, a.Left, a.Top, a.Width(), a.Height(), a.Left, a.Top);
+    } else {
+      screen.Brush.Style = TBrushStyle::Solid;
+      screen.Brush.Color = clBlack;
+      screen.FillRect(a);
+    }
+  }
+  const TBitmap& squeezed = TwoPictures || Phase2 ? Picture : Buffer;
+  squeezed.Dib().StretchDraw(screen, r.Left, r.Top, r.Width(), r.Height());
+}
 
 void TCrunchEffect::Run() {
   for (TBitmap* b : {&Picture, &Buffer}) FitToArea(*b, ScreenRect);
-  const int32_t w = Picture.Width(), h = Picture.Height();
+  W = Picture.Width(), H = Picture.Height();
   GrabScreen(Buffer);
-  const bool across = Random(2) == 0;  // squeezed sideways toward a vertical line
-  int32_t size = across ? w : h;
+  Across = Random(2) == 0;
+  Size = Across ? W : H;
   // Below 25 pixels of width the step would be 0 and the squeeze would never end.
   const int32_t step = std::max(1, ScreenWidth / 25);
-  bool phase2 = false;  // the squeezing is over and the growing has begun
-  const bool twoPictures = Random(2) == 1;
-  int32_t half = 0;
-  if (twoPictures) {
-    if (Random(2) == 0) {
-      size /= 2;  // only the growing half: a further picture over the old one
-      Effects.LoadPicture(Picture, true, {});
-    } else {
-      half = size;  // only the squeezing half: the old picture over a further one
-      GrabScreen(Picture);
-      Effects.LoadPicture(Buffer, true, {});
-    }
-  }
+  ChoosePictures();
 
-  while (size >= 0 && CanContinue()) {
+  while (Size >= 0 && CanContinue()) {
     BeginFrame();
-    size -= step;
-    TRect r;
-    if (across) {
-      r = Rect(w - size, 0, size, h);
-      if (r.Left > r.Right || phase2) {
-        r = Rect(size, 0, w - size, h);
-        phase2 = true;
-      }
-    } else {
-      r = Rect(0, h - size, w, size);
-      if (r.Top > r.Bottom || phase2) {
-        r = Rect(0, size, w, h - size);
-        phase2 = true;
-      }
-    }
-    r = Rect(std::clamp(r.Left, 0, w), std::clamp(r.Top, 0, h), std::clamp(r.Right, 0, w), std::clamp(r.Bottom, 0, h));
-    // The frame goes straight onto the canvas, each pixel once: the picture
-    // squeezed into R, and around it black or the picture behind.
-    if (CanContinue()) {
-      TCanvas& screen = Canvas();
-      const TRect around[2] = {across ? Rect(0, 0, r.Left, h) : Rect(0, 0, w, r.Top),
-                               across ? Rect(std::max(r.Left, r.Right), 0, w, h)
-                                      : Rect(0, std::max(r.Top, r.Bottom), w, h)};
-      for (const TRect& a : around) {
-        if (a.Width() <= 0 || a.Height() <= 0) continue;
-        if (twoPictures) {
-          Buffer.Dib().DrawRect(screen, a.Left, a.Top, a.Width(), a.Height(), a.Left, a.Top);
-        } else {
-          screen.Brush.Style = TBrushStyle::Solid;
-          screen.Brush.Color = clBlack;
-          screen.FillRect(a);
-        }
-      }
-      const TBitmap& squeezed = twoPictures || phase2 ? Picture : Buffer;
-      squeezed.Dib().StretchDraw(screen, r.Left, r.Top, r.Width(), r.Height());
-    }
+    Size -= step;
+    const TRect r = SqueezedRect();
+    if (CanContinue()) DrawFrame(r);
     PaceFrame(1);
-    if (size >= 1 && size <= half / 2) {
+    if (Size >= 1 && Size <= Half / 2) {
       DrawPicture(ScreenRect, Buffer);  // the squeeze is complete: the further picture whole
       ProcessMessages();
       return;

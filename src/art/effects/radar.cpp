@@ -18,6 +18,30 @@ class TRadarEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
   void Run() override;
+
+ private:
+  // A beam: the angle it lags behind the first, where its wedge starts (a
+  // point, and radians clockwise from straight up), where it ends now, and
+  // the pixels its pie can touch.
+  struct TBeam {
+    double Behind;
+    TPoint Start;
+    double StartAngle;
+    TPoint End;
+    TRect Reach;
+  };
+  void TakePictures();
+  void PlaceBeams(bool four);
+  TPoint BeamPoint(double angle) const;
+  void MoveBeams(double angle, double sweep);
+  void DrawSweep(bool firstFrame);
+
+  // White parts of the mask show the new picture; Frame is the blend.
+  std::unique_ptr<TBitmap> Mask, Frame, White;
+  bool InClips = false;  // the frame is blended only where the beams moved
+  int32_t Cx = 0, Cy = 0, R = 0;
+  std::vector<TBeam> Beams;
+  std::vector<TRect> Clips;  // where this frame differs from the one before
 };
 
 // A frame differs from the one before only where a beam has moved: the
@@ -104,107 +128,114 @@ void MaskBlendRect(const TBitmap& white, const TBitmap& b, const TBitmap& mask, 
   }
 }
 
-void TRadarEffect::Run() {
-  constexpr double kPi = std::numbers::pi;
+void TRadarEffect::TakePictures() {
   GrabScreen(Buffer);
   FitBitmap(Picture, ScreenRect);
   FitBitmap(Buffer, ScreenRect);
-  // White parts of the mask show the new picture. Its pen stays the default
-  // black one, which leaves a thin line of the old picture along each wedge's
-  // edge until the mask turns white.
-  const std::unique_ptr<TBitmap> mask = CopyBitmap(Picture);
+  // The mask's pen stays the default black one, which leaves a thin line of
+  // the old picture along each wedge's edge until the mask turns white.
+  Mask = CopyBitmap(Picture);
   // The blend through the all-black mask is the old picture itself.
-  const std::unique_ptr<TBitmap> frame = CopyBitmap(Buffer);
+  Frame = CopyBitmap(Buffer);
   // The blend through a white mask, for the clips (see MaskBlendRect).
-  FillBitmap(*mask, clWhite);
-  const std::unique_ptr<TBitmap> white = CopyBitmap(Picture);
-  MaskBlendBitmaps(Picture, Buffer, *mask, *white);
-  FillBitmap(*mask, clBlack);
-  TCanvas& maskCanvas = mask->Canvas();
-  maskCanvas.Brush.Color = clWhite;
+  FillBitmap(*Mask, clWhite);
+  White = CopyBitmap(Picture);
+  MaskBlendBitmaps(Picture, Buffer, *Mask, *White);
+  FillBitmap(*Mask, clBlack);
+  Mask->Canvas().Brush.Color = clWhite;
   // The blend works on 24-bit pictures only; any other is blended whole, as it was.
-  const bool inClips = Picture.PixelFormat() == 24 && Buffer.PixelFormat() == 24 && mask->PixelFormat() == 24;
+  InClips = Picture.PixelFormat() == 24 && Buffer.PixelFormat() == 24 && Mask->PixelFormat() == 24;
+}
 
-  const int32_t cx = ScreenRect.Right / 2, cy = ScreenRect.Bottom / 2;
-  const int32_t r = Distance(cy, cx);
-  // The point on the circle where a wedge that has swept as far as angle ends.
-  auto beamPoint = [&](double angle) {
-    return TPoint{cx + int32_t(std::nearbyint(std::sin(2 * kPi - angle) * r)),
-                  cy - int32_t(std::nearbyint(std::cos(2 * kPi - angle) * r))};
-  };
+// One beam from straight up, or four from left, up, right and down.
+void TRadarEffect::PlaceBeams(bool four) {
+  constexpr double kPi = std::numbers::pi;
+  if (four) {
+    Beams = {{0, {0, Cy}, 3 * kPi / 2, {}, {}},
+             {kPi / 2, {Cx, 0}, 0, {}, {}},
+             {kPi, {R, Cy}, kPi / 2, {}, {}},
+             {3 * kPi / 2, {Cx, R}, kPi, {}, {}}};
+  } else {
+    Beams = {{0, {Cx, 0}, 0, {}, {}}};
+  }
+  // Until a beam moves, its wedge ends where it starts.
+  for (TBeam& beam : Beams) beam.End = beam.Start;
+}
 
+// The point on the circle where a wedge that has swept as far as angle ends.
+TPoint TRadarEffect::BeamPoint(double angle) const {
+  constexpr double kPi = std::numbers::pi;
+  return TPoint{Cx + int32_t(std::nearbyint(std::sin(2 * kPi - angle) * R)),
+                Cy - int32_t(std::nearbyint(std::cos(2 * kPi - angle) * R))};
+}
+
+// Moves every beam on to angle (each of its sweep radians): the clips become
+// the bands of rows round each beam's move, and each beam's reach its whole
+// wedge so far.
+void TRadarEffect::MoveBeams(double angle, double sweep) {
+  Clips.clear();
+  for (TBeam& beam : Beams) {
+    const TPoint end = BeamPoint(angle - beam.Behind);
+    const TPoint from{beam.End.X - Cx, beam.End.Y - Cy}, to{end.X - Cx, end.Y - Cy};
+    for (int32_t top = 0; top < ScreenRect.Bottom; top += kBandRows) {
+      const int32_t bottom = std::min(top + kBandRows, ScreenRect.Bottom);
+      int32_t left, right;
+      if (SweptColumns({Cx, Cy}, R, from, to, top, bottom, left, right))
+        Clips.push_back(Rect(std::max(left, 0), top, std::min(right, ScreenRect.Right), bottom));
+    }
+    beam.End = end;
+    // A wedge whose radials coincide is the whole circle.
+    const int64_t cross = int64_t(beam.Start.X - Cx) * to.Y - int64_t(beam.Start.Y - Cy) * to.X;
+    beam.Reach = cross == 0 ? ScreenRect : WedgeBounds({Cx, Cy}, R, beam.StartAngle, beam.StartAngle + sweep - angle);
+  }
+  if (!InClips) Clips = {ScreenRect};
+}
+
+// Draws the pies into the mask and blends the frame, clip by clip.
+void TRadarEffect::DrawSweep(bool firstFrame) {
+  // The area keeps the frame before, which this one changes only in the
+  // clips; the first frame is drawn whole, as the area may not show the
+  // old picture when that was taken from elsewhere.
+  const bool drawWhole = !InClips || firstFrame;
+  TCanvas* area = !drawWhole && CanContinue() ? &Canvas() : nullptr;
+  const TRop mode = area ? area->CopyMode : TRop::SrcCopy;
+  if (area) area->CopyMode = TRop::SrcCopy;
+  // Clip by clip while its rows are at hand: every pie, in the order of the
+  // whole drawing so that where beams meet the later pie stays on top, then
+  // the blend, then onto the area.
+  TCanvas& maskCanvas = Mask->Canvas();
+  for (const TRect& clip : Clips) {
+    for (const TBeam& beam : Beams)
+      if (Meet(clip, beam.Reach))
+        maskCanvas.Pie(Cx - R, Cy - R, Cx + R, Cy + R, beam.End.X, beam.End.Y, beam.Start.X, beam.Start.Y, clip);
+    if (!InClips) continue;
+    MaskBlendRect(*White, Buffer, *Mask, *Frame, clip);
+    if (area) area->CopyRect(clip, Frame->Canvas(), clip);
+  }
+  if (area) area->CopyMode = mode;
+  if (!InClips) MaskBlendBitmaps(Picture, Buffer, *Mask, *Frame);
+  if (drawWhole) DrawPicture(ScreenRect, *Frame);
+}
+
+void TRadarEffect::Run() {
+  constexpr double kPi = std::numbers::pi;
+  TakePictures();
+  Cx = ScreenRect.Right / 2, Cy = ScreenRect.Bottom / 2;
+  R = Distance(Cy, Cx);
   const bool four = Random(3) == 0;
-  double angle = four ? kPi / 2 : 2 * kPi;
+  const double sweep = four ? kPi / 2 : 2 * kPi;  // each beam's
+  double angle = sweep;
   const double step = ScreenRect.Width() / (four ? 4000.0 : 2000.0);
   // An area without width would never sweep.
   if (step <= 0) return;
-  // Each beam: the angle behind the current one, and where its wedge starts.
-  // Each beam: the angle behind the current one, where its wedge starts (a
-  // point, and radians clockwise from straight up), where it ends now, and
-  // the pixels its pie can touch.
-  struct TBeam {
-    double Behind;
-    TPoint Start;
-    double StartAngle;
-    TPoint End;
-    TRect Reach;
-  };
-  std::vector<TBeam> beams;
-  if (four) {
-    beams = {{0, {0, cy}, 3 * kPi / 2, {}, {}},
-             {kPi / 2, {cx, 0}, 0, {}, {}},
-             {kPi, {r, cy}, kPi / 2, {}, {}},
-             {3 * kPi / 2, {cx, r}, kPi, {}, {}}};
-  } else {
-    beams = {{0, {cx, 0}, 0, {}, {}}};
-  }
-  // Until a beam moves, its wedge ends where it starts.
-  for (TBeam& beam : beams) beam.End = beam.Start;
-  std::vector<TRect> clips;
+  PlaceBeams(four);
   bool firstFrame = true;
   while (angle >= 0 && CanContinue()) {
     angle -= step;
     BeginFrame();
     if (angle > 0) {
-      clips.clear();
-      for (TBeam& beam : beams) {
-        const TPoint end = beamPoint(angle - beam.Behind);
-        const TPoint from{beam.End.X - cx, beam.End.Y - cy}, to{end.X - cx, end.Y - cy};
-        for (int32_t top = 0; top < ScreenRect.Bottom; top += kBandRows) {
-          const int32_t bottom = std::min(top + kBandRows, ScreenRect.Bottom);
-          int32_t left, right;
-          if (SweptColumns({cx, cy}, r, from, to, top, bottom, left, right))
-            clips.push_back(Rect(std::max(left, 0), top, std::min(right, ScreenRect.Right), bottom));
-        }
-        beam.End = end;
-        // A wedge whose radials coincide is the whole circle.
-        const int64_t cross = int64_t(beam.Start.X - cx) * to.Y - int64_t(beam.Start.Y - cy) * to.X;
-        beam.Reach = cross == 0 ? ScreenRect
-                                : WedgeBounds({cx, cy}, r, beam.StartAngle,
-                                              beam.StartAngle + (four ? kPi / 2 : 2 * kPi) - angle);
-      }
-      if (!inClips) clips = {ScreenRect};
-      // The area keeps the frame before, which this one changes only in the
-      // clips; the first frame is drawn whole, as the area may not show the
-      // old picture when that was taken from elsewhere.
-      const bool drawWhole = !inClips || firstFrame;
-      TCanvas* area = !drawWhole && CanContinue() ? &Canvas() : nullptr;
-      const TRop mode = area ? area->CopyMode : TRop::SrcCopy;
-      if (area) area->CopyMode = TRop::SrcCopy;
-      // Clip by clip while its rows are at hand: every pie, in the order of
-      // the whole drawing so that where beams meet the later pie stays on
-      // top, then the blend, then onto the area.
-      for (const TRect& clip : clips) {
-        for (const TBeam& beam : beams)
-          if (Meet(clip, beam.Reach))
-            maskCanvas.Pie(cx - r, cy - r, cx + r, cy + r, beam.End.X, beam.End.Y, beam.Start.X, beam.Start.Y, clip);
-        if (!inClips) continue;
-        MaskBlendRect(*white, Buffer, *mask, *frame, clip);
-        if (area) area->CopyRect(clip, frame->Canvas(), clip);
-      }
-      if (area) area->CopyMode = mode;
-      if (!inClips) MaskBlendBitmaps(Picture, Buffer, *mask, *frame);
-      if (drawWhole) DrawPicture(ScreenRect, *frame);
+      MoveBeams(angle, sweep);
+      DrawSweep(firstFrame);
       firstFrame = false;
     } else {
       // The mask turns all white. Blended through it, a channel where the
