@@ -40,7 +40,7 @@ for layout in classic debian; do
     settings "$work/$layout/mame"
     rm -f "$work/execs"
     t=$(date +%s%N)
-    HOME=$work/home "$work/saver/nocturnesaver" --root & pid=$!
+    HOME=$work/home "$work/saver/nocturnesaver" --root 2>/dev/null & pid=$!
     for _ in $(seq 5000); do grep -q ' pong ' "$work/execs" 2>/dev/null && break; sleep 0.002; done
     printf '%-8s %-4s %-15s %-16s %s\n' "$layout" "$i" "$(ms "$t" -showusage)" "$(ms "$t" -showconfig)" \
       "$(ms "$t" ' pong ')"
