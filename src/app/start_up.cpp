@@ -118,6 +118,10 @@ void RunMode(const std::string& game, bool copyScr) {
 
   TSplashForm splash;  // the main window: closing it ends the program
   splash.show();
+  // In 'Art' no hotkey is grabbed: ESC reaches the saver only through the
+  // loading screen's own keyboard focus, also when the last window that had
+  // it (a game's) is gone and left the focus nowhere.
+  splash.activateWindow();
   TMameForm form(DesktopPorts());
   StartRunMode(form, splash, game);
   // A start that already ended the saver (no such game) has closed both windows.
