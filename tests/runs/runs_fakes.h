@@ -74,7 +74,7 @@ class TFakeLauncher final : public IProcessLauncher {
     return std::make_unique<TFakeProcess>(Loop, child);
   }
 
-  std::optional<std::string> RunForOutput(const TChildCommand& command, int64_t) override {
+  std::optional<std::string> RunForOutput(const TChildCommand& command, int64_t, int64_t) override {
     Probes.push_back(command);
     return Usage;
   }
