@@ -136,10 +136,20 @@ class TGameRuns {
   // The crash line, with the reason of a failed start when there was one.
   std::string WithStartFailure(const std::string& message);
   void ShowLoadingScreen(const std::string& game);
+  // An emulator that ended within moments of its start saying an option is
+  // unknown: logs its line, leaves the option out from now on and starts the
+  // same game again without it. The new process, or null when it was no such end.
+  std::unique_ptr<IChildProcess> RelaunchWithoutRefusedOptions();
 
   TRunPorts Ports;
   TEmulatorProbe Probe;
   std::string StartFailure;  // "game: reason" of the last start that failed
+  struct TLastStart {
+    std::string Executable;
+    TEmulatorCommand Command;
+    int64_t At = 0;
+  };
+  TLastStart LastStart;  // of the emulator recorded now
   bool IsEnding = false;
   bool IsSwitching = false;
   bool IsSupervising = false;
