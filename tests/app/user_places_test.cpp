@@ -95,6 +95,32 @@ TEST_F(UserPlaces, ReadOnlyProgramStoresAndLogsInTheUsersFoldersWithoutWaiting) 
   EXPECT_FALSE(fs::exists(Root / "Program Folder" / "mamelog.txt"));
 }
 
+// Neither the program's folder nor the home can be written: the values beside
+// the program are used, a write says why it failed, and the run log goes to
+// standard error.
+TEST_F(UserPlaces, ReadOnlyProgramAndHomeUseTheValuesBesideTheProgramAndSayWhy) {
+  if (RanAsNobody()) return;
+  SetIniBytes("[PATHEDIT]\r\n/usr/games/mame\r\n[SOUNDCHECK]\r\nJ");
+  ProgramFolderReadOnly();
+  fs::permissions(Home, fs::perms::owner_read | fs::perms::owner_exec);
+  TProgramma& p = Programma();
+  p.DecidePlaces();
+
+  EXPECT_EQ(p.ReadIniValue("PathEdit"), "/usr/games/mame");
+  EXPECT_EQ(p.ReadIniValue("SoundCheck"), "J");
+  EXPECT_FALSE(p.WriteIniValue("FunctionRadio", "2"));
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("Permission denied"), std::string::npos) << Reports[0];
+
+  testing::internal::CaptureStderr();
+  AppendLogLine(kRunLogName, " *************START*************", true);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+  EXPECT_NE(err.find(" *************START*************\n"), std::string::npos) << err;
+  EXPECT_EQ(VirtualNow, 0);
+  fs::permissions(Home, fs::perms::owner_all);
+}
+
 TEST_F(UserPlaces, WritableProgramFolderKeepsEverythingBesideIt) {
   if (RanAsNobody()) return;
   TProgramma& p = Programma();
