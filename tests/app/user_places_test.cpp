@@ -121,6 +121,29 @@ TEST_F(UserPlaces, ReadOnlyProgramAndHomeUseTheValuesBesideTheProgramAndSayWhy) 
   fs::permissions(Home, fs::perms::owner_all);
 }
 
+// A settings file nobody may read (mode 000): told once, and an edit writes
+// nothing over it, so every key survives for when it can be read again.
+TEST_F(UserPlaces, AnUnreadableSettingsFileKeepsEveryKey) {
+  if (RanAsNobody()) return;
+  const std::string keys =
+      "[FILTERRADIO]\r\n1\r\n[FUNCTIONRADIO]\r\n2\r\n[GAMEINI]\r\nPONG\r\n[LOADINGCHECK]\r\nJ\r\n"
+      "[PATHEDIT]\r\n/usr/games/mame\r\n[RIZAVIRCHECKBOX]\r\nN\r\n[SOUNDCHECK]\r\nJ\r\n[SWITCHEDIT]\r\n3";
+  SetIniBytes(keys);
+  fs::permissions(IniPath(), fs::perms::none);
+  TProgramma& p = Programma();
+  p.DecidePlaces();
+  EXPECT_EQ(p.ReadIniValue("SoundCheck"), "");
+  EXPECT_FALSE(p.WriteIniValue("SoundCheck", "N"));
+  EXPECT_FALSE(p.WriteIniValue("FunctionRadio", "0"));
+  std::vector<std::string> games{"BREAKOUT"};
+  EXPECT_FALSE(p.WriteIniLines("GAMEINI", games));
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("Permission denied"), std::string::npos) << Reports[0];
+  EXPECT_EQ(fs::status(IniPath()).permissions(), fs::perms::none);
+  fs::permissions(IniPath(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(IniBytes(), keys);
+}
+
 TEST_F(UserPlaces, WritableProgramFolderKeepsEverythingBesideIt) {
   if (RanAsNobody()) return;
   TProgramma& p = Programma();
