@@ -16,6 +16,7 @@
 #include "platform/desktop/termination.h"
 #include "platform/desktop/x11_dock_windows.h"
 #include "platform/file_access.h"
+#include "platform/process.h"
 #include "runs/run_log.h"
 #include "settings/programma.h"
 #include "settings/window/mame_form.h"
@@ -48,6 +49,16 @@ class TLoggedMessages final : public IUserMessages {
 TMameForm::TPorts HackPorts() {
   static TLoggedMessages messages;
   return {&messages, &DesktopDialogs(), &DesktopLinkOpener()};
+}
+
+// A run killed outright together with the keepers of its games (a kill of its
+// whole process group) may have left a game running; this start ends it and
+// notes its own games' groups for the next.
+void EndWhatAnEarlierRunLeft() {
+  const std::string records = DefaultChildGroupRecordFolder();
+  if (records.empty()) return;
+  EndGroupsLeftBehind(records);
+  SetChildGroupRecordFolder(records);
 }
 
 void CopyScr() {
@@ -84,6 +95,7 @@ int StartUp(int argc, char** argv) {
   programma.LogSubFolder = "";
   // An installed copy cannot write beside itself: decided once, for every part.
   programma.DecidePlaces();
+  EndWhatAnEarlierRunLeft();
   QApplication app(argc, argv);
   if (const auto screen = AskScreenFormat()) SetScreenFormat(*screen);
   programma.MessageColor = kSkyBlue;

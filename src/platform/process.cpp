@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +20,9 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+
+#include "platform/process_record.h"
 
 namespace nocturne {
 
@@ -82,9 +88,8 @@ void KillGroup(pid_t leader) {
   if (::kill(-leader, SIGKILL) != 0) ::kill(leader, SIGKILL);
 }
 
-// A saver that dies takes the process groups of its children with it. The
-// direct children would die anyway (PR_SET_PDEATHSIG); what they started
-// would not.
+// A saver that dies takes the process groups of its children with it at
+// once; the keepers would do it a moment later anyway.
 constexpr int kFatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 struct sigaction PreviousFatal[std::size(kFatalSignals)];
 std::terminate_handler PreviousTerminate = nullptr;
@@ -125,71 +130,39 @@ bool MakePipe(TFd& readEnd, TFd& writeEnd) {
   return true;
 }
 
-class TChildProcess final : public IChildProcess {
- public:
-  TChildProcess(pid_t pid, TFd pidfd) : ChildPid(pid), PidFd(std::move(pidfd)) { RememberGroup(pid); }
-  ~TChildProcess() override {
-    if (Reaped) return;
-    KillGroup(ChildPid);
-    while (::waitpid(ChildPid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    ForgetGroup(ChildPid);
-  }
+// The saver's line to a keeper: a socket pair rather than a pipe, so a word
+// to a keeper that has ended already costs no SIGPIPE (MSG_NOSIGNAL).
+bool MakeControlPair(TFd& keeperEnd, TFd& saverEnd) {
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds) != 0) return false;
+  keeperEnd = TFd(fds[0]);
+  saverEnd = TFd(fds[1]);
+  return true;
+}
 
-  bool WaitForExit(int64_t timeoutMs) override {
-    if (Reaped) return true;
-    const int64_t deadline = MonotonicMs() + (timeoutMs < 0 ? 0 : timeoutMs);
-    for (;;) {
-      if (TryReap()) return true;
-      const int64_t left = deadline - MonotonicMs();
-      if (left <= 0) return false;
-      // Without a pidfd (an old kernel) look again every few milliseconds.
-      pollfd p{PidFd.Get(), POLLIN, 0};
-      ::poll(&p, 1, int(PidFd.Get() >= 0 ? left : std::min<int64_t>(left, 5)));
-    }
-  }
+int PidFdOpen(pid_t pid) { return int(::syscall(SYS_pidfd_open, pid, 0)); }
 
-  void Terminate() override {
-    // Not yet reaped, so the pid, and with it the group's id, is still ours
-    // even when the child has ended.
-    if (!Reaped) KillGroup(ChildPid);
-  }
+// How much of the child's output the saver keeps to read (an "unknown option" line).
+constexpr off_t kCaptureBytes = 64 * 1024;
 
-  int Pid() const override { return ChildPid; }
-  int ExitCode() const override { return Code; }
-  // Readable once the child has ended; -1 without a pidfd or after the reap.
-  int ExitFd() const { return PidFd.Get(); }
+// What the keeper tells the saver through the start pipe: the child's pid
+// first, then, should the start fail, what failed.
+enum class TStartStep : int32_t { SetUp, EnterFolder, Exec };
 
- private:
-  bool TryReap() {
-    // Look without reaping first: while the ended leader is not reaped its
-    // group's id cannot be reused, so what it left running in the group can
-    // be killed safely before the reap.
-    siginfo_t info = {};
-    int r;
-    do {
-      r = ::waitid(P_PID, id_t(ChildPid), &info, WEXITED | WNOHANG | WNOWAIT);
-    } while (r < 0 && errno == EINTR);
-    if (r == 0 && info.si_pid != ChildPid) return false;
-    if (r == 0) KillGroup(ChildPid);
-
-    int status = 0;
-    pid_t reaped;
-    do {
-      reaped = ::waitpid(ChildPid, &status, 0);
-    } while (reaped < 0 && errno == EINTR);
-    if (reaped == ChildPid && WIFEXITED(status)) Code = WEXITSTATUS(status);
-    Reaped = true;
-    PidFd.Reset();
-    ForgetGroup(ChildPid);
-    return true;
-  }
-
-  pid_t ChildPid;
-  TFd PidFd;
-  bool Reaped = false;
-  int Code = -1;
+struct TStartRecord {
+  int32_t IsError;  // 0: Value is the child's pid; 1: Step failed with errno Value
+  TStartStep Step;
+  int32_t Value;
 };
+
+void SendRecord(int fd, const TStartRecord& record) {
+  [[maybe_unused]] ssize_t n = ::write(fd, &record, sizeof record);  // below PIPE_BUF: never torn
+}
+
+[[noreturn]] void ChildFail(int errorFd, TStartStep step) {
+  SendRecord(errorFd, {1, step, errno});
+  ::_exit(127);
+}
 
 // Everything the child needs, prepared before fork: after fork only
 // async-signal-safe calls are allowed (the saver has Qt threads).
@@ -214,23 +187,9 @@ struct TExecPlan {
   }
 };
 
-// What the child was doing when its start failed, told to the parent with errno.
-enum class TStartStep : int { SetUp, EnterFolder, Exec };
-
-struct TStartError {
-  TStartStep Step;
-  int Errno;
-};
-
-[[noreturn]] void ChildFail(int errorFd, TStartStep step) {
-  const TStartError e{step, errno};
-  [[maybe_unused]] ssize_t n = ::write(errorFd, &e, sizeof e);
-  ::_exit(127);
-}
-
-std::string StartFailureText(const TExecPlan& plan, const TStartError& e) {
-  const std::string reason = std::strerror(e.Errno);
-  switch (e.Step) {
+std::string StartFailureText(const TExecPlan& plan, TStartStep step, int error) {
+  const std::string reason = std::strerror(error);
+  switch (step) {
     case TStartStep::EnterFolder:
       return "cannot enter folder " + plan.WorkingDir + ": " + reason;
     case TStartStep::Exec:
@@ -243,8 +202,8 @@ std::string StartFailureText(const TExecPlan& plan, const TStartError& e) {
 
 // Runs in the child between fork and exec.
 [[noreturn]] void ExecChild(const TExecPlan& plan, pid_t parent, int errorFd, int outputFd) {
-  // Dies with the saver, also when the saver crashes. The parent may have died
-  // before prctl took effect: then we have been re-parented already.
+  // Dies with its keeper. The keeper may have died before prctl took effect:
+  // then we have been re-parented already.
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) ChildFail(errorFd, TStartStep::SetUp);
   if (::getppid() != parent) ::_exit(0);
   // A group of its own, so the child and everything it starts end together.
@@ -253,7 +212,7 @@ std::string StartFailureText(const TExecPlan& plan, const TStartError& e) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGCHLD, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGCHLD, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
     ::signal(sig, SIG_DFL);
 
   if (!plan.WorkingDir.empty() && ::chdir(plan.WorkingDir.c_str()) != 0) ChildFail(errorFd, TStartStep::EnterFolder);
@@ -264,7 +223,7 @@ std::string StartFailureText(const TExecPlan& plan, const TStartError& e) {
     ::dup2(outputFd, STDOUT_FILENO);
     ::dup2(outputFd, STDERR_FILENO);
   }
-  // Descriptors 3 and up stay with the saver; the error pipe closes on exec too.
+  // Descriptors 3 and up stay with the saver; the start pipe closes on exec too.
   if (::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) != 0)
     for (int fd = 3; fd < 65536; ++fd)
       if (fd != errorFd) ::close(fd);
@@ -272,37 +231,239 @@ std::string StartFailureText(const TExecPlan& plan, const TStartError& e) {
   ChildFail(errorFd, TStartStep::Exec);
 }
 
+// Closes every descriptor from 3 up but those in keep (a few, any order).
+void CloseAllBut(int (&keep)[4]) {
+  std::sort(std::begin(keep), std::end(keep));
+  unsigned next = 3;
+  for (int fd : keep) {
+    if (fd < int(next)) continue;
+    if (unsigned(fd) > next) ::close_range(next, unsigned(fd) - 1, 0);
+    next = unsigned(fd) + 1;
+  }
+  ::close_range(next, ~0u, 0);
+}
+
+struct TKeeperPlan {
+  const TExecPlan& Exec;
+  int StartFd;    // the start pipe to the saver
+  int ControlFd;  // readable (a byte, or the saver's end) when the group is to end
+  int OutputFd;   // where the child writes, or -1: through the keeper
+  int CaptureFd;  // keeps the first output for the saver, or -1
+};
+
+// Hands the child's output on to standard error and keeps its start.
+void Relay(int relayFd, int captureFd, off_t& captured, bool& open) {
+  char buffer[4096];
+  const ssize_t n = ::read(relayFd, buffer, sizeof buffer);
+  if (n < 0 && errno == EINTR) return;
+  if (n <= 0) {
+    open = false;
+    return;
+  }
+  [[maybe_unused]] ssize_t w = ::write(STDERR_FILENO, buffer, size_t(n));
+  if (captureFd >= 0 && captured < kCaptureBytes) {
+    const size_t take = size_t(std::min<off_t>(n, kCaptureBytes - captured));
+    if (::pwrite(captureFd, buffer, take, captured) == ssize_t(take)) captured += off_t(take);
+  }
+}
+
+// The keeper: a fork of the saver that never execs, so only async-signal-safe
+// calls from here on. It starts the child, then waits for whichever comes
+// first: the child's end, or the control socket (the saver asks, or the saver
+// is gone and its end of the socket with it). Either way the whole group
+// ends; the keeper ends as the child did.
+[[noreturn]] void RunKeeper(const TKeeperPlan& plan) {
+  ::prctl(PR_SET_NAME, "nocturne-keep", 0, 0, 0);
+  // A signal to the saver's whole group must not end the keeper before its job is done.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(sig, SIG_IGN);
+  for (int sig : {SIGCHLD, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) ::signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  int keep[4] = {plan.StartFd, plan.ControlFd, plan.OutputFd, plan.CaptureFd};
+  CloseAllBut(keep);
+
+  int relay[2] = {-1, -1};
+  int outputFd = plan.OutputFd;
+  if (outputFd < 0 && ::pipe2(relay, O_CLOEXEC) == 0) outputFd = relay[1];
+
+  const pid_t keeper = ::getpid();
+  const pid_t child = ::fork();
+  if (child < 0) {
+    SendRecord(plan.StartFd, {1, TStartStep::SetUp, errno});
+    ::_exit(127);
+  }
+  if (child == 0) ExecChild(plan.Exec, keeper, plan.StartFd, outputFd);
+
+  ::setpgid(child, child);  // also here, so the group exists before anyone signals it
+  SendRecord(plan.StartFd, {0, TStartStep::SetUp, child});
+  ::close(plan.StartFd);
+  if (plan.OutputFd >= 0) ::close(plan.OutputFd);
+  if (relay[1] >= 0) ::close(relay[1]);
+
+  const int childFd = PidFdOpen(child);
+  bool controlWatched = true, relayOpen = relay[0] >= 0;
+  off_t captured = 0;
+  int status = 0;
+  for (;;) {
+    pollfd p[3] = {{controlWatched ? plan.ControlFd : -1, POLLIN, 0},
+                   {childFd, POLLIN, 0},
+                   {relayOpen ? relay[0] : -1, POLLIN, 0}};
+    // Without a pidfd (an old kernel) look at the child every few milliseconds.
+    const int r = ::poll(p, 3, childFd >= 0 ? -1 : 20);
+    if (r < 0 && errno != EINTR) break;
+    if (r > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      KillGroup(child);
+      controlWatched = false;
+    }
+    if (r > 0 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) Relay(relay[0], plan.CaptureFd, captured, relayOpen);
+    // Look without reaping first: while the ended child is not reaped its
+    // group's id cannot be reused, so the rest of the group is ended safely.
+    siginfo_t info = {};
+    if (::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child) {
+      KillGroup(child);
+      while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+  }
+  // What the group wrote last; its writers are gone, so the end comes soon.
+  while (relayOpen) {
+    pollfd p{relay[0], POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) break;
+    Relay(relay[0], plan.CaptureFd, captured, relayOpen);
+  }
+  if (WIFSIGNALED(status)) {
+    // End as the child did, without a core file of the keeper's own.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(WTERMSIG(status), SIG_DFL);
+    ::kill(keeper, WTERMSIG(status));
+  }
+  ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 127);
+}
+
+class TChildProcess final : public IChildProcess {
+ public:
+  TChildProcess(pid_t keeper, TFd keeperFd, TFd control, TFd capture)
+      : KeeperPid(keeper), KeeperFd(std::move(keeperFd)), Control(std::move(control)), Capture(std::move(capture)) {}
+  ~TChildProcess() override {
+    if (Reaped) return;
+    Terminate();
+    while (::waitpid(KeeperPid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    Forget();
+  }
+
+  // Called once the keeper has told the child's pid.
+  void SetGroup(pid_t group) {
+    Group = group;
+    RememberGroup(group);
+    Record = NoteChildGroup(group);
+  }
+
+  bool WaitForExit(int64_t timeoutMs) override {
+    if (Reaped) return true;
+    const int64_t deadline = MonotonicMs() + (timeoutMs < 0 ? 0 : timeoutMs);
+    for (;;) {
+      if (TryReap()) return true;
+      const int64_t left = deadline - MonotonicMs();
+      if (left <= 0) return false;
+      // Without a pidfd (an old kernel) look again every few milliseconds.
+      pollfd p{KeeperFd.Get(), POLLIN, 0};
+      ::poll(&p, 1, int(KeeperFd.Get() >= 0 ? left : std::min<int64_t>(left, 5)));
+    }
+  }
+
+  void Terminate() override {
+    // The keeper ends the group: it alone knows whether the child is reaped,
+    // and so whether the group's id is still the child's.
+    if (!Reaped && Control.Get() >= 0) [[maybe_unused]] ssize_t n = ::send(Control.Get(), "x", 1, MSG_NOSIGNAL);
+  }
+
+  int Pid() const override { return Group; }
+  int ExitCode() const override { return Code; }
+  std::string OutputStart() const override {
+    std::string text;
+    if (Capture.Get() < 0) return text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(Capture.Get(), buffer, sizeof buffer, at);
+      if (n <= 0) break;
+      text.append(buffer, size_t(n));
+      at += n;
+    }
+    return text;
+  }
+  // Readable once the child and its keeper have ended; -1 without a pidfd or after the reap.
+  int ExitFd() const { return KeeperFd.Get(); }
+
+ private:
+  bool TryReap() {
+    int status = 0;
+    pid_t reaped;
+    do {
+      reaped = ::waitpid(KeeperPid, &status, WNOHANG);
+    } while (reaped < 0 && errno == EINTR);
+    if (reaped == 0) return false;
+    if (reaped == KeeperPid && WIFEXITED(status)) Code = WEXITSTATUS(status);
+    Reaped = true;
+    KeeperFd.Reset();
+    Forget();
+    return true;
+  }
+
+  void Forget() {
+    if (Group > 0) ForgetGroup(Group);
+    ForgetChildGroup(Record);
+    Record.clear();
+  }
+
+  pid_t KeeperPid;
+  pid_t Group = 0;
+  TFd KeeperFd;
+  TFd Control;  // the saver's end; the keeper ends the group when it is written or closed
+  TFd Capture;
+  std::string Record;
+  bool Reaped = false;
+  int Code = -1;
+};
+
 std::unique_ptr<TChildProcess> Spawn(const TChildCommand& command, int outputFd, std::string* failure) {
   GuardChildGroupsAtExit();
   TExecPlan plan(command);
-  auto fail = [&](const TStartError& e) -> std::unique_ptr<TChildProcess> {
-    if (failure) *failure = StartFailureText(plan, e);
+  auto fail = [&](TStartStep step, int error) -> std::unique_ptr<TChildProcess> {
+    if (failure) *failure = StartFailureText(plan, step, error);
     return nullptr;
   };
-  TFd errorRead, errorWrite;
-  if (!MakePipe(errorRead, errorWrite)) return fail({TStartStep::SetUp, errno});
+  TFd startRead, startWrite, controlRead, controlWrite, capture;
+  if (!MakePipe(startRead, startWrite) || !MakeControlPair(controlRead, controlWrite))
+    return fail(TStartStep::SetUp, errno);
+  if (outputFd < 0) capture = TFd(::memfd_create("nocturne-output", MFD_CLOEXEC));
 
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid < 0) return fail({TStartStep::SetUp, errno});
-  if (pid == 0) ExecChild(plan, parent, errorWrite.Get(), outputFd);
+  const pid_t keeper = ::fork();
+  if (keeper < 0) return fail(TStartStep::SetUp, errno);
+  if (keeper == 0) RunKeeper({plan, startWrite.Get(), controlRead.Get(), outputFd, capture.Get()});
 
-  errorWrite.Reset();
-  // Also here, so the group exists before the parent can signal it.
-  ::setpgid(pid, pid);
-  TFd pidfd(int(::syscall(SYS_pidfd_open, pid, 0)));
-  auto child = std::make_unique<TChildProcess>(pid, std::move(pidfd));
-
-  // EOF means exec succeeded; an errno means it did not.
-  TStartError childError{};
-  ssize_t n;
-  do {
-    n = ::read(errorRead.Get(), &childError, sizeof childError);
-  } while (n < 0 && errno == EINTR);
-  if (n > 0) {
-    child->WaitForExit(-1);  // it is exiting already; reap it
-    return fail(childError);
+  startWrite.Reset();
+  controlRead.Reset();
+  auto child = std::make_unique<TChildProcess>(keeper, TFd(PidFdOpen(keeper)), std::move(controlWrite),
+                                               std::move(capture));
+  // The child's pid, then an error or the end of the pipe (the child has exec'd).
+  TStartRecord record{};
+  std::optional<TStartRecord> error;
+  for (;;) {
+    const ssize_t n = ::read(startRead.Get(), &record, sizeof record);
+    if (n < 0 && errno == EINTR) continue;
+    if (n != ssize_t(sizeof record)) break;
+    if (record.IsError)
+      error = record;
+    else
+      child->SetGroup(pid_t(record.Value));
   }
+  // The child is exiting already; its owner's end reaps it with its keeper.
+  if (error) return fail(error->Step, error->Value);
+  if (child->Pid() == 0) return fail(TStartStep::SetUp, EIO);
   return child;
 }
 
@@ -321,7 +482,7 @@ std::unique_ptr<IChildProcess> TProcessLauncher::Start(const TChildCommand& comm
 }
 
 std::optional<std::string> TProcessLauncher::RunForOutput(const TChildCommand& command,
-                                                          int64_t timeoutMs) {
+                                                          int64_t timeoutMs, int64_t quietMs) {
   constexpr size_t kMaxOutput = 4 << 20;  // a usage text is a few kilobytes
   TFd outRead, outWrite;
   if (!MakePipe(outRead, outWrite)) return std::nullopt;
@@ -331,15 +492,21 @@ std::optional<std::string> TProcessLauncher::RunForOutput(const TChildCommand& c
 
   std::string output;
   const int64_t deadline = MonotonicMs() + timeoutMs;
+  int64_t lastOutput = 0;
   char buffer[16384];
   for (;;) {
-    const int64_t left = deadline - MonotonicMs();
-    if (left <= 0) return std::nullopt;  // the child is killed and reaped with its owner
+    const int64_t now = MonotonicMs();
+    const int64_t left = deadline - now;
+    if (left <= 0) return std::nullopt;  // the child's group ends with its owner
+    // An answer followed by silence is whole, although a background child
+    // keeps the wrapper waiting; the owner's end ends the group.
+    if (quietMs > 0 && !output.empty() && now - lastOutput >= quietMs) return output;
+    const int64_t wait = quietMs > 0 && !output.empty() ? std::min(left, lastOutput + quietMs - now) : left;
     // The child's end counts too: what it started in the background may hold
     // the pipe open, and reaping the child ends its group.
     pollfd p[2] = {{outRead.Get(), POLLIN, 0}, {child->ExitFd(), POLLIN, 0}};
     const bool watchExit = p[1].fd >= 0;
-    int r = ::poll(p, watchExit ? 2 : 1, int(watchExit ? left : std::min<int64_t>(left, 5)));
+    int r = ::poll(p, watchExit ? 2 : 1, int(watchExit ? wait : std::min<int64_t>(wait, 5)));
     if (r < 0 && errno == EINTR) continue;
     if (!watchExit || (p[1].revents & POLLIN)) child->WaitForExit(0);
     if (r <= 0 || !(p[0].revents & (POLLIN | POLLHUP))) continue;
@@ -347,6 +514,7 @@ std::optional<std::string> TProcessLauncher::RunForOutput(const TChildCommand& c
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // every writer has closed: the child is done writing
     if (output.size() < kMaxOutput) output.append(buffer, size_t(n));
+    lastOutput = MonotonicMs();
   }
   const int64_t left = deadline - MonotonicMs();
   if (!child->WaitForExit(left > 0 ? left : 0)) return std::nullopt;

@@ -1,7 +1,10 @@
 #include "runs/emulator_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <future>
+#include <string_view>
 #include <sstream>
 #include <system_error>
 
@@ -39,7 +42,7 @@ const TKnownOptions& TEmulatorProbe::For(const std::string& executable,
   auto it = Cache.find(executable);
   if (it != Cache.end()) return it->second;
   TKnownOptions known;
-  if (auto usage = Launcher.RunForOutput({executable, {"-showusage"}, workingDir}, Timeout))
+  if (auto usage = Launcher.RunForOutput({executable, {"-showusage"}, workingDir}, Timeout, kAnswerQuietMs))
     known = ParseUsage(*usage);
   return Cache.emplace(executable, std::move(known)).first->second;
 }
@@ -48,7 +51,7 @@ TEmulatorConfig TEmulatorProbe::AskConfig(const std::string& executable, const s
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_regular_file(executable, ec)) return {false, {}, {}, "the emulator was not found"};
-  const auto output = Launcher.RunForOutput({executable, {"-showconfig"}, workingDir}, Timeout);
+  const auto output = Launcher.RunForOutput({executable, {"-showconfig"}, workingDir}, Timeout, kAnswerQuietMs);
   if (!output)
     return {false, {}, {}, "no answer within " + std::to_string(Timeout) + " ms, or it could not start"};
   return ParseShowConfig(*output);
@@ -70,6 +73,47 @@ const TEmulatorConfig& TEmulatorProbe::ConfigFor(const std::string& executable,
   return Configs.emplace(executable, std::move(config)).first->second;
 }
 
+void TEmulatorProbe::Refuse(const std::string& executable, const std::vector<std::string>& options) {
+  Cache[executable].Refused.insert(options.begin(), options.end());
+}
+
+TRefusal FindRefusedOptions(const std::string& output) {
+  static constexpr std::string_view kMark = "unknown option";
+  TRefusal refusal;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string lower = line;
+    for (char& c : lower) c = char(std::tolower((unsigned char)c));
+    const size_t mark = lower.find(kMark);
+    if (mark == std::string::npos) continue;
+    // The option follows the mark: "unknown option: -x", "unknown option -x", "unknown option '-x'".
+    size_t start = line.find('-', mark + kMark.size());
+    if (start == std::string::npos) continue;
+    size_t end = start + 1;
+    while (end < line.size() && (std::isalnum((unsigned char)line[end]) || line[end] == '_' || line[end] == '-')) ++end;
+    if (end == start + 1) continue;
+    refusal.Options.push_back(line.substr(start, end - start));
+    refusal.Lines.push_back(TrimBlanks(line));
+  }
+  return refusal;
+}
+
+TEmulatorCommand WithoutOptions(const TEmulatorCommand& command, const std::vector<std::string>& options) {
+  auto refused = [&](const std::string& word) {
+    return std::find(options.begin(), options.end(), word) != options.end();
+  };
+  TEmulatorCommand result = command;
+  std::erase_if(result.Arguments, refused);
+  std::vector<std::string> words;
+  std::istringstream text(command.LogText);
+  for (std::string word; text >> word;)
+    if (!refused(word)) words.push_back(word);
+  result.LogText = Join(words);
+  return result;
+}
+
 TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownOptions& known) {
   TEmulatorCommand command;
   const std::vector<std::string> extra = SplitShellWords(parts.ExtraParameters);
@@ -82,8 +126,9 @@ TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownO
       args.insert(args.end(), {"-playback", parts.Game});
       command.Playback = true;
     }
-    args.insert(args.end(), {"-skip_disclaimer", "-skip_gameinfo"});
-    if (!parts.Sound) args.push_back("-nosound");
+    for (const char* option : {"-skip_disclaimer", "-skip_gameinfo"})
+      if (!known.Refused.count(option)) args.push_back(option);
+    if (!parts.Sound && !known.Refused.count("-nosound")) args.push_back("-nosound");
   } else {
     if (parts.InputFile && known.Knows("-playback")) {
       // Today's emulator wants the file's own name and looks in its input folder.

@@ -19,7 +19,10 @@ namespace nocturne {
 struct TKnownOptions {
   bool Answered = false;
   std::set<std::string> Names;  // with their leading '-'
-  bool Knows(const std::string& option) const { return Names.count(option) != 0; }
+  // Options the executable rejected at a launch ("unknown option"), whatever
+  // the probe said; left out of every later command line.
+  std::set<std::string> Refused;
+  bool Knows(const std::string& option) const { return Names.count(option) != 0 && !Refused.count(option); }
 };
 
 // Reads every "-name" that starts a line of a usage text.
@@ -37,6 +40,11 @@ class TEmulatorProbe {
   const TKnownOptions& For(const std::string& executable, const std::string& workingDir);
   const TEmulatorConfig& ConfigFor(const std::string& executable, const std::string& workingDir);
   int64_t TimeoutMs() const { return Timeout; }
+  // Notes options the executable rejected at a launch.
+  void Refuse(const std::string& executable, const std::vector<std::string>& options);
+  // An answer followed by this long a silence is whole, even when the
+  // executable (a wrapper waiting for a background child) does not end.
+  static constexpr int64_t kAnswerQuietMs = 500;
 
  private:
   TEmulatorConfig AskConfig(const std::string& executable, const std::string& workingDir);
@@ -63,6 +71,18 @@ struct TEmulatorCommand {
 };
 
 TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownOptions& known);
+
+// The options an emulator's output names as unknown, one per line such as
+// "Error: unknown option: -skip_disclaimer", with those lines.
+struct TRefusal {
+  std::vector<std::string> Options;
+  std::vector<std::string> Lines;
+};
+TRefusal FindRefusedOptions(const std::string& output);
+
+// The command without the given options (the words themselves, in the
+// arguments and in the run log's text).
+TEmulatorCommand WithoutOptions(const TEmulatorCommand& command, const std::vector<std::string>& options);
 
 // Splits text into words the way a POSIX shell does, quotes and backslashes
 // respected, with no expansion of any kind.

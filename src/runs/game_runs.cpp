@@ -1,5 +1,6 @@
 #include "runs/game_runs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -138,6 +139,7 @@ std::unique_ptr<IChildProcess> TGameRuns::StartEmulator(const std::string& execu
                                                         const TEmulatorCommand& command) {
   std::string failure;
   auto process = Ports.Launcher.Start({executable, command.Arguments, EmulatorFolder(executable)}, &failure);
+  LastStart = {executable, command, Ports.Loop.NowMs()};
   // The next tick logs the failed start as an ended emulator; the reason goes with it.
   StartFailure.clear();
   if (!process && !failure.empty()) {
@@ -145,6 +147,27 @@ std::unique_ptr<IChildProcess> TGameRuns::StartEmulator(const std::string& execu
     std::cerr << "nocturnesaver: " << StartFailure << '\n';
   }
   return process;
+}
+
+std::unique_ptr<IChildProcess> TGameRuns::RelaunchWithoutRefusedOptions() {
+  // Moments: the first ticks after the start. A game that ran a while and
+  // then failed is a crash, whatever it printed.
+  constexpr int64_t kAtOnceMs = 5000;
+  if (!EmulatorProcess || IsEnding || Ports.Loop.NowMs() - LastStart.At > kAtOnceMs) return nullptr;
+  const TRefusal refusal = FindRefusedOptions(EmulatorProcess->OutputStart());
+  std::vector<std::string> present;
+  for (const std::string& option : refusal.Options)
+    if (std::find(LastStart.Command.Arguments.begin(), LastStart.Command.Arguments.end(), option) !=
+        LastStart.Command.Arguments.end())
+      present.push_back(option);
+  // Each relaunch has fewer options than the one before, so this ends.
+  if (present.empty()) return nullptr;
+  for (const std::string& line : refusal.Lines) Log(" " + line);
+  Probe().Refuse(LastStart.Executable, present);
+  EmulatorProcess.reset();
+  const TEmulatorCommand command = WithoutOptions(LastStart.Command, present);
+  Log(" " + command.LogText);
+  return StartEmulator(LastStart.Executable, command);
 }
 
 std::string TGameRuns::WithStartFailure(const std::string& message) {
@@ -158,7 +181,7 @@ void TGameRuns::KeyTimerTimer() {
   if (IsEnding || IsSupervising || IsSwitching) return;
   const TFlagScope supervising(IsSupervising, true);
 
-  if (!EmulatorProcess || EmulatorProcess->WaitForExit(100)) EmulatorProcess.reset();
+  if (!EmulatorProcess || EmulatorProcess->WaitForExit(100)) EmulatorProcess = RelaunchWithoutRefusedOptions();
 
   if (!EmulatorProcess) {
     if (PasswordIsOff) {

@@ -4,25 +4,11 @@
 // saver. Qt-free: everything outside goes through the ports below, so tests
 // run it on a virtual clock with fake processes.
 //
-// Wiring, as TMameForm does it in run mode:
-//
-//   TRunPorts ports{eventLoop, keySynth, hotkeys, splash, messages, artShow, launcher};
-//   ports.SetKeyTimer = [this](bool on) { on ? KeyTimer.start(800) : KeyTimer.stop(); };
-//   ports.CloseMameForm = [this] { close(); };
-//   ports.CloseMainWindow = [splash] { splash->close(); };
-//   // ports.Log left empty: lines go to mamelog.txt with their date and time.
-//   // options read from the controls; password off read at creation (platform/password.h)
-//   TGameRuns Runs(ports, options, ReadScreenSaverIsSecure() == "0");
-//   Runs.Catalogue = BuildCatalogue(options, messages);  // catalogue.h, at creation in every mode
-//   Runs.CommandLineGame = gameFromCommandLine;
-//   if (options.FunctionRadio != mode::Art) {
-//     Runs.RegisterHotkeys(); Runs.LaunchGame(Runs.ChooseGame()); ports.SetKeyTimer(true);
-//   }
-//   KeyTimer (800 ms)      -> Runs.KeyTimerTimer()
-//   hotkey with id K       -> Runs.WMHotkey(K)
-//   key on the splash form -> Runs.SplashFormKeyDown(key)
-//   SIGTERM/SIGINT/SIGHUP  -> Runs.EndSaver()   (platform/termination.h)
-//   TMameForm close query  -> Runs.MameFormCloseQuery()
+// Run mode wires it (app/run_mode.cpp, settings/window/mame_form_run_mode.cpp):
+// KeyTimer's tick calls KeyTimerTimer, a hotkey WMHotkey, a key on the
+// loading screen SplashFormKeyDown, SIGTERM, SIGINT and SIGHUP EndSaver, and
+// TMameForm's close query MameFormCloseQuery; start-up registers the hotkeys
+// and launches the first game unless the mode is 'Art'.
 //
 // In 'Art + Attract' LaunchGame stops KeyTimer and clears Switching around
 // IArtShow::ShowGameArt itself, so the art show only has to show pictures.
@@ -144,6 +130,10 @@ class TGameRuns {
   // The crash line, with the reason of a failed start when there was one.
   std::string WithStartFailure(const std::string& message);
   void ShowLoadingScreen(const std::string& game);
+  // An emulator that ended within moments of its start saying an option is
+  // unknown: logs its line, leaves the option out from now on and starts the
+  // same game again without it. The new process, or null when it was no such end.
+  std::unique_ptr<IChildProcess> RelaunchWithoutRefusedOptions();
 
   TEmulatorProbe& Probe() { return Ports.Probe ? *Ports.Probe : OwnProbe; }
 
@@ -151,6 +141,12 @@ class TGameRuns {
   TEmulatorProbe OwnProbe;
   TGameFolders Folders;
   std::string StartFailure;  // "game: reason" of the last start that failed
+  struct TLastStart {
+    std::string Executable;
+    TEmulatorCommand Command;
+    int64_t At = 0;
+  };
+  TLastStart LastStart;  // of the emulator recorded now
   bool IsEnding = false;
   bool IsSwitching = false;
   bool IsSupervising = false;

@@ -1,10 +1,16 @@
 #include "runs/run_log.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <set>
 
 #include "settings/programma.h"
 
@@ -12,12 +18,45 @@ namespace nocturne {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A log with no place to go: its lines go to standard error, where a
+// terminal or the screensaver daemon's own log keeps them, and the reason is
+// told once for each file and cause, not for every line.
+void ToStandardError(const fs::path& path, int error, const std::string& text, bool addLineEnd) {
+  static std::mutex mutex;
+  static std::set<std::string> told;
+  const std::string reason = "nocturnesaver: cannot write the run log " + path.string() + ": " +
+                             std::strerror(error) + "; its lines go to standard error";
+  const std::lock_guard lock(mutex);
+  if (told.insert(reason).second) std::cerr << reason << '\n';
+  std::cerr << text;
+  if (addLineEnd) std::cerr << '\n';
+  std::cerr.flush();
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+}  // namespace
+
 void AppendLogLine(const std::string& fileName, const std::string& text, bool addLineEnd) {
   TProgramma& programma = Programma();
   std::error_code ec;
   const std::string folder = programma.LogFolder();
-  if (!folder.empty()) fs::create_directories(folder, ec);
   const fs::path path = fs::path(folder) / fileName;
+  // A folder that cannot be made is the reason, not the missing file it causes.
+  if (!folder.empty() && (fs::create_directories(folder, ec), ec)) {
+    ToStandardError(path, ec.value(), text, addLineEnd);
+    return;
+  }
 
   const auto size = fs::file_size(path, ec);
   if (!ec && size > kRunLogLimitBytes) {
@@ -27,20 +66,28 @@ void AppendLogLine(const std::string& fileName, const std::string& text, bool ad
     fs::rename(path, backup, ec);
   }
 
-  std::FILE* file = nullptr;
+  // Never through a symbolic link: the saver may run as root, and its log
+  // must not append to whatever a link names.
+  int fd = -1;
   int error = 0;
   RetryFor5000Ms(
       programma.Clock,
       [&] {
-        file = std::fopen(path.c_str(), "ab");
-        error = file ? 0 : errno;
-        return file != nullptr;
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        error = fd < 0 ? errno : 0;
+        return fd >= 0;
       },
       [&] { return ErrorMayClear(error); });
-  if (!file) return;
-  std::fwrite(text.data(), 1, text.size(), file);
-  if (addLineEnd) std::fwrite("\r\n", 1, 2, file);
-  std::fclose(file);
+  if (fd < 0) {
+    ToStandardError(path, error, text, addLineEnd);
+    return;
+  }
+  // One write for the line and its end, so concurrent writers never interleave inside a line.
+  errno = 0;
+  const bool written = WriteAll(fd, addLineEnd ? text + "\r\n" : text);
+  if (!written) error = errno ? errno : EIO;
+  if (::close(fd) != 0 && written) error = errno;
+  if (!written || error) ToStandardError(path, error ? error : EIO, text, addLineEnd);
 }
 
 std::string LogStamp(const std::tm& when, const std::string& dateSeparator, const std::string& timeSeparator) {

@@ -28,8 +28,7 @@ std::string BaseFolder(const std::string& given, const std::string& home, const 
 }  // namespace
 
 TUserFolders UserFoldersFromEnvironment() {
-  return {HomeFolder(), Environment("XDG_CONFIG_HOME"), Environment("XDG_STATE_HOME"),
-          Environment("XDG_CACHE_HOME")};
+  return {HomeFolder(), Environment("XDG_CONFIG_HOME"), Environment("XDG_STATE_HOME")};
 }
 
 TFilePlaces DecideFilePlaces(bool programFolderWritable, const TUserFolders& user) {
@@ -38,7 +37,6 @@ TFilePlaces DecideFilePlaces(bool programFolderWritable, const TUserFolders& use
   TFilePlaces places;
   places.SettingsFolder = BaseFolder(user.ConfigHome, user.Home, ".config/") + kOwnFolder;
   places.LogFolder = BaseFolder(user.StateHome, user.Home, ".local/state/") + kOwnFolder;
-  places.ArtFolder = BaseFolder(user.CacheHome, user.Home, ".cache/") + kOwnFolder + "art/";
   return places;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Where the settings file, the run log and extracted art pictures live.
+// Where the settings file and the run log live.
 // Beside the program when its folder can be written (a portable copy, the
 // demo cabinet); otherwise, for an installed copy, in the user's own folders.
 // Decided once at start-up; every part of the program asks the program object.
@@ -13,14 +13,12 @@ struct TUserFolders {
   std::string Home;
   std::string ConfigHome;  // $XDG_CONFIG_HOME
   std::string StateHome;   // $XDG_STATE_HOME
-  std::string CacheHome;   // $XDG_CACHE_HOME
 };
 
 // Every folder ends in "/"; all empty means beside the program.
 struct TFilePlaces {
   std::string SettingsFolder;
   std::string LogFolder;
-  std::string ArtFolder;  // only the user may read it
 
   bool BesideProgram() const { return SettingsFolder.empty(); }
 };
@@ -29,8 +27,8 @@ struct TFilePlaces {
 TUserFolders UserFoldersFromEnvironment();
 
 // Beside the program (all empty) when programFolderWritable; otherwise
-// nocturnesaver/ in the config, state and cache homes, each defaulting to
-// ~/.config, ~/.local/state and ~/.cache when unset or not absolute.
+// nocturnesaver/ in the config and state homes, each defaulting to
+// ~/.config and ~/.local/state when unset or not absolute.
 TFilePlaces DecideFilePlaces(bool programFolderWritable, const TUserFolders& user);
 
 }  // namespace nocturne

@@ -1,18 +1,14 @@
 #include "settings/ini_string_list.h"
 
-#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <unordered_set>
 
 #include "base/text_rules.h"
-#include "platform/file_sync.h"
+#include "settings/ini_file_bytes.h"
 #include "settings/programma.h"
 
 namespace nocturne {
@@ -34,17 +30,14 @@ std::string WithUpperFileNamePart(const std::string& path) {
   return path.substr(0, slash + 1) + UpperCase(path.substr(slash + 1));
 }
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+  if (error == ELOOP) return "it is a symbolic link, which the saver does not follow";
+  return std::strerror(error);
+}
 
-// The exact name first, then any name that differs only in case.
-std::optional<fs::path> FindFileBlind(const fs::path& folder, const std::string& name) {
+bool Exists(const std::string& path) {
   std::error_code ec;
-  if (fs::is_regular_file(folder / name, ec)) return folder / name;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (SameTextIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(ec))
-      return it->path();
-  }
-  return std::nullopt;
+  return fs::exists(fs::symlink_status(path, ec));
 }
 
 // Moves an old settings file into place. Copy first and delete only a copied
@@ -60,98 +53,6 @@ void MoveOldSettingsFile(const fs::path& target, const std::vector<fs::path>& pl
     if (fs::copy_file(*old, target, fs::copy_options::overwrite_existing, ec)) fs::remove(*old, ec);
     return;
   }
-}
-
-bool ReadWholeFile(const std::string& path, std::string& contents, int& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = errno;
-    return false;
-  }
-  contents.clear();
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (!ec) contents.reserve(size);
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) contents.append(buffer, n);
-  const bool failed = std::ferror(f);
-  error = failed ? (errno ? errno : EIO) : 0;
-  std::fclose(f);
-  return !failed;
-}
-
-// A write goes to "." + name + "." + 16 hex digits beside the file first.
-constexpr size_t kTempSuffixDigits = 16;
-
-std::string TempNameBeside(const fs::path& target) {
-  static std::mt19937_64 random{std::random_device{}()};
-  char suffix[kTempSuffixDigits + 1];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about chained string additions here.
-  std::string name = ".";
-  name += target.filename().string();
-  name += '.';
-  name += suffix;
-  return (target.parent_path() / name).string();
-}
-
-bool IsTempNameOf(const std::string& candidate, const std::string& targetName) {
-  const std::string prefix = "." + targetName + ".";
-  if (candidate.size() != prefix.size() + kTempSuffixDigits || candidate.compare(0, prefix.size(), prefix) != 0)
-    return false;
-  for (size_t i = prefix.size(); i < candidate.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(candidate[i])) && !(candidate[i] >= 'a' && candidate[i] <= 'f'))
-      return false;
-  return true;
-}
-
-// A write that was cut off (a crash, a kill) leaves its temporary file; the
-// next write clears them away. Only names of our own pattern are touched. A
-// second instance writing at this very moment loses its temporary file and
-// tries again.
-void RemoveStaleTempFiles(const fs::path& target) {
-  std::error_code ec;
-  const std::string name = target.filename().string();
-  std::vector<fs::path> stale;
-  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec))
-    if (IsTempNameOf(it->path().filename().string(), name)) stale.push_back(it->path());
-  for (const fs::path& path : stale) fs::remove(path, ec);
-}
-
-bool WriteReplacing(const std::string& path, const std::string& bytes, int& error) {
-  RemoveStaleTempFiles(path);
-  const std::string temp = TempNameBeside(path);
-  std::FILE* f = std::fopen(temp.c_str(), "wbx");
-  if (!f) {
-    error = errno;
-    return false;
-  }
-  errno = 0;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  // The data reaches the disk before the rename, so a power cut leaves the
-  // old file or the new one, never an empty one.
-  ok = SyncFileData(f) && ok;
-  if (!ok) error = errno ? errno : EIO;
-  if (std::fclose(f) != 0 && ok) {
-    error = errno;
-    ok = false;
-  }
-  std::error_code ec;
-  if (ok) {
-    // Keep the permissions a user gave the old file.
-    const auto old = fs::status(path, ec);
-    if (!ec && fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
-    fs::rename(temp, path, ec);
-    if (ec) {
-      error = ec.value();
-      ok = false;
-    } else {
-      SyncFolder(fs::path(path).parent_path());
-    }
-  }
-  if (!ok) fs::remove(temp, ec);
-  return ok;
 }
 
 // The walk of Normalise in one pass: each line, already trimmed, is kept or
@@ -213,7 +114,7 @@ TIniStringList::TIniStringList(TProgramma& owner, const std::string& fileName) :
   const size_t slash = fileName.rfind('/');
   if (slash != std::string::npos) Folder = fileName.substr(0, slash + 1);
   FileName = ResolveFileName(fileName);
-  if (!fileName.empty() && fileName.back() != '/') LoadFile();
+  if (!fileName.empty() && fileName.back() != '/') Readable = LoadFile();
 }
 
 std::string TIniStringList::ResolveFileName(const std::string& givenName) {
@@ -229,26 +130,34 @@ std::string TIniStringList::ResolveFileName(const std::string& givenName) {
 
   const fs::path folder = fs::path(Owner.IniFolder()).lexically_normal();
   const fs::path target = fs::absolute(folder / UpperCase(name), ec).lexically_normal();
-  if (!fs::exists(target, ec)) {
+  if (!Exists(target)) {
     const fs::path current = Owner.CurrentFolder.empty() ? fs::current_path(ec) : fs::path(Owner.CurrentFolder);
     MoveOldSettingsFile(target, {current, fs::path(Owner.ProgramFolder)});
   }
+  // An installed copy whose user file could not be made yet (a read-only
+  // home) still starts from the values an administrator put beside it.
+  StartingValues.clear();
+  if (!Exists(target) && !Owner.Places.BesideProgram())
+    if (auto beside = FindFileBlind(Owner.ProgramFolder, target.filename().string())) StartingValues = beside->string();
   return target.string();
 }
 
 bool TIniStringList::LoadFile() {
   Lines.clear();
-  std::error_code ec;
-  if (!fs::exists(FileName, ec)) return true;
+  const std::string& path = Exists(FileName) || StartingValues.empty() ? FileName : StartingValues;
+  if (!Exists(path)) return true;
   std::string contents;
   int error = 0;
   const bool ok = RetryFor5000Ms(
-      Owner.Clock, [&] { return ReadWholeFile(FileName, contents, error); },
+      Owner.Clock, [&] { return ReadFileBytes(path, contents, error); },
       [&] { return ErrorMayClear(error); });
   if (ok) {
     Lines = NormalisedIniLines(contents);
   } else {
-    Owner.Report("Fout in " + FileName + " bij lezen: " + ErrorText(error));
+    // Writing now would replace what could not be read: the program goes on
+    // with its defaults and saves nothing to this file.
+    Owner.Report("Fout in " + path + " bij lezen: " + ErrorText(error) +
+                 ". The settings keep their defaults and are not saved.");
   }
   return ok;
 }
@@ -271,12 +180,14 @@ void TIniStringList::Normalise() {
   Lines = std::move(kept);
 }
 
-int TIniStringList::FindKey(const std::string& key) const {
+int FindKeyLine(const std::vector<std::string>& lines, const std::string& key) {
   const std::string wanted = KeyLineFor(key);
-  for (size_t i = 0; i < Lines.size(); ++i)
-    if (SameTextIgnoringCase(Lines[i], wanted)) return int(i);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (SameTextIgnoringCase(lines[i], wanted)) return int(i);
   return -1;
 }
+
+int TIniStringList::FindKey(const std::string& key) const { return FindKeyLine(Lines, key); }
 
 int TIniStringList::InsertKeyLine(const std::string& key) {
   const std::string line = KeyLineFor(key);

@@ -19,8 +19,10 @@ class TIniStringList {
   // name has none, moves an old settings file into place once, and upper-cases
   // the file name part (the folder keeps its case).
   std::string ResolveFileName(const std::string& name);
-  // Reads FileName (a missing file gives no lines), retrying an unreadable one
-  // for 5000 ms before reporting it, then normalises. False after a report.
+  // Reads FileName (a missing file gives no lines, or the starting values),
+  // retrying an unreadable one for 5000 ms before reporting it, then
+  // normalises. False after a report: the file exists but could not be read
+  // (a symbolic link counts as such), and must not be written over.
   bool LoadFile();
   // Replaces FileName as a whole: a new file is written beside it and renamed
   // over it, so a reader sees the old file or the new one, never a mix.
@@ -39,6 +41,10 @@ class TIniStringList {
   std::vector<std::string> Lines;
   std::string Folder;    // when set, bare names are placed in it
   std::string FileName;  // the resolved name
+  // The file beside the program read in FileName's place while FileName does
+  // not exist (an installed copy's user file); empty otherwise.
+  std::string StartingValues;
+  bool Readable = true;  // false when loading the file failed
 
  private:
   TProgramma& Owner;
@@ -47,6 +53,9 @@ class TIniStringList {
 // File bytes split into lines and normalised as TIniStringList::Normalise
 // does, in one pass: linear in the size, whatever the content.
 std::vector<std::string> NormalisedIniLines(std::string_view contents);
+
+// Index of the first line equal to "[KEY]" (case ignored), or -1.
+int FindKeyLine(const std::vector<std::string>& lines, const std::string& key);
 
 // The file bytes of a list of lines: CR LF between lines, none after the last.
 std::string JoinIniLines(const std::vector<std::string>& lines);

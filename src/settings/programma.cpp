@@ -49,20 +49,31 @@ std::string TProgramma::LogFolder() const {
   return Places.BesideProgram() ? ProgramFolder + LogSubFolder : Places.LogFolder;
 }
 
-std::string TProgramma::ArtFolder() const {
-  return Places.BesideProgram() ? ProgramFolder : Places.ArtFolder;
-}
-
 void TProgramma::DecidePlaces() {
   Places = DecideFilePlaces(FolderIsWritable(ProgramFolder), UserFoldersFromEnvironment());
-  if (!Places.BesideProgram()) MakePrivateFolder(Places.ArtFolder);
+}
+
+const std::vector<std::string>& TProgramma::LinesForReading(const std::string& iniName,
+                                                            std::vector<std::string>& storage) {
+  if (ReadScope) {
+    if (auto it = ReadScope->find(iniName); it != ReadScope->end()) return it->second;
+  }
+  TIniStringList list(*this, iniName);
+  if (ReadScope) return (*ReadScope)[iniName] = std::move(list.Lines);
+  storage = std::move(list.Lines);
+  return storage;
+}
+
+void TProgramma::Written(const std::string& iniName, const std::vector<std::string>& lines) {
+  if (ReadScope) (*ReadScope)[iniName] = lines;
 }
 
 std::string TProgramma::ReadIniValue(const std::string& key, const std::string& fileName) {
-  TIniStringList list(*this, IniName(fileName, BaseName));
-  const int index = list.FindKey(key);
-  if (index < 0 || size_t(index) + 1 >= list.Lines.size()) return "";
-  const std::string& value = list.Lines[index + 1];
+  std::vector<std::string> storage;
+  const auto& lines = LinesForReading(IniName(fileName, BaseName), storage);
+  const int index = FindKeyLine(lines, key);
+  if (index < 0 || size_t(index) + 1 >= lines.size()) return "";
+  const std::string& value = lines[index + 1];
   if (IsKeyLine(value)) return "";
   // This program never writes scrambled values and has no way to unscramble
   // the old library's; such a value counts as not set.
@@ -77,7 +88,9 @@ bool TProgramma::WriteIniValue(const std::string& key, const std::string& value,
   // a key line; the file keeps one value on one line.
   for (char& c : trimmed)
     if (c == '\r' || c == '\n') c = ' ';
-  TIniStringList list(*this, IniName(fileName, BaseName));
+  const std::string iniName = IniName(fileName, BaseName);
+  TIniStringList list(*this, iniName);
+  if (!list.Readable) return false;
   int index = list.FindKey(key);
   if (index < 0) index = list.InsertKeyLine(key);
   auto& lines = list.Lines;
@@ -86,11 +99,14 @@ bool TProgramma::WriteIniValue(const std::string& key, const std::string& value,
     lines[index + 1] = trimmed;
   else
     lines.insert(lines.begin() + index + 1, trimmed);
-  return list.SaveFile();
+  if (!list.SaveFile()) return false;
+  Written(iniName, list.Lines);
+  return true;
 }
 
 std::string TProgramma::ReadIniLines(const std::string& key, const std::string& fileName) {
-  TIniStringList list(*this, IniName(fileName, BaseName));
+  std::vector<std::string> storage;
+  const auto& lines = LinesForReading(IniName(fileName, BaseName), storage);
   const std::string wanted = UpperCase(key);
   auto nameOf = [](const std::string& line) {
     size_t first = line.find_first_not_of('[');
@@ -101,30 +117,42 @@ std::string TProgramma::ReadIniLines(const std::string& key, const std::string& 
   std::string text;
   size_t i = 0;
   // Only key lines can open the list; a value line spelling the key does not.
-  while (i < list.Lines.size() && !(IsKeyLine(list.Lines[i]) && nameOf(list.Lines[i]) == wanted)) ++i;
-  for (++i; i < list.Lines.size() && !IsKeyLine(list.Lines[i]); ++i)
-    text += UpperCase(list.Lines[i]) + "\r\n";
+  while (i < lines.size() && !(IsKeyLine(lines[i]) && nameOf(lines[i]) == wanted)) ++i;
+  for (++i; i < lines.size() && !IsKeyLine(lines[i]); ++i) text += UpperCase(lines[i]) + "\r\n";
   return text;
 }
 
 bool TProgramma::WriteIniLines(const std::string& key, std::vector<std::string>& lines,
                                const std::string& fileName) {
   lines = SplitLines(TrimBlanks(JoinIniLines(lines)));
-  TIniStringList list(*this, IniName(fileName, BaseName));
+  const std::string iniName = IniName(fileName, BaseName);
+  TIniStringList list(*this, iniName);
+  if (!list.Readable) return false;
   for (int index; (index = list.FindKey(key)) >= 0;) list.DeleteBlock(index);
   const int at = list.InsertKeyLine(key);
   std::vector<std::string> upper;
   upper.reserve(lines.size());
   for (const std::string& line : lines) upper.push_back(UpperCase(line));
   list.Lines.insert(list.Lines.begin() + at + 1, upper.begin(), upper.end());
-  return list.SaveFile();
+  if (!list.SaveFile()) return false;
+  Written(iniName, list.Lines);
+  return true;
 }
 
-void TProgramma::Report(const std::string& message) const {
+void TProgramma::Report(const std::string& message) {
+  if (!Reported.insert(message).second) return;
   if (ReportFileError)
     ReportFileError(message);
   else
     std::cerr << message << '\n';
+}
+
+TIniReadOnce::TIniReadOnce(TProgramma& programma) : Owner(programma), Outer(!programma.ReadScope) {
+  if (Outer) Owner.ReadScope = std::make_shared<std::map<std::string, std::vector<std::string>>>();
+}
+
+TIniReadOnce::~TIniReadOnce() {
+  if (Outer) Owner.ReadScope.reset();
 }
 
 TProgramma& Programma() {

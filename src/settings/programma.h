@@ -4,6 +4,9 @@
 // operation opens the file anew, so a second instance sees each change.
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,16 +55,15 @@ class TProgramma {
   std::string IniFolder() const;
   // Program folder + log sub-folder, or the user's log folder.
   std::string LogFolder() const;
-  // Where art pictures are extracted: the program folder, or the user's private one.
-  std::string ArtFolder() const;
   // Beside the program when its folder can be written, else the user's
-  // folders (the art folder made private at once).
+  // folders.
   void DecidePlaces();
 
   // The value line of key, or "" when the key is missing or has no value line.
+  // Inside a TIniReadOnce scope the file is read at the first read only.
   std::string ReadIniValue(const std::string& key, const std::string& fileName = "");
   // Stores the trimmed value under key and saves at once. False when the write
-  // failed (already reported).
+  // failed, or when the file exists but cannot be read (both reported once).
   bool WriteIniValue(const std::string& key, const std::string& value,
                      const std::string& fileName = "");
   // The key's list value, upper case, every line followed by CR LF.
@@ -71,7 +73,34 @@ class TProgramma {
   bool WriteIniLines(const std::string& key, std::vector<std::string>& lines,
                      const std::string& fileName = "");
 
-  void Report(const std::string& message) const;
+  // Shows a file error once per start: the same cause is not told again.
+  void Report(const std::string& message);
+
+ private:
+  friend class TIniReadOnce;
+  // The lines of a file for a read; kept by the read scope when there is one.
+  const std::vector<std::string>& LinesForReading(const std::string& iniName, std::vector<std::string>& storage);
+  // After a successful write: the read scope sees the file as written.
+  void Written(const std::string& iniName, const std::vector<std::string>& lines);
+
+  std::shared_ptr<std::map<std::string, std::vector<std::string>>> ReadScope;
+  std::set<std::string> Reported;
+};
+
+// One operation that reads many values (a window loading its dozen
+// controls): the settings file is read once, at the first read, and every
+// read until the scope ends is served from that. Nested scopes share the
+// outer one; writes go to the file as always and are seen by later reads.
+class TIniReadOnce {
+ public:
+  explicit TIniReadOnce(TProgramma& programma);
+  ~TIniReadOnce();
+  TIniReadOnce(const TIniReadOnce&) = delete;
+  TIniReadOnce& operator=(const TIniReadOnce&) = delete;
+
+ private:
+  TProgramma& Owner;
+  bool Outer;
 };
 
 // The one program object.

@@ -1,8 +1,15 @@
 // The run log: line format, locale separators and rotation.
 #include "runs/run_log.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <clocale>
+#include <csignal>
+#include <functional>
 
 #include "settings/store_fixture.h"
 
@@ -53,12 +60,60 @@ TEST_F(RunLog, LogIsRotatedOnlyWhenLargerThanTheLimit) {
   }
 }
 
-TEST_F(RunLog, LogThatCannotBeOpenedIsSkippedSilently) {
-  fs::create_directories(LogPath());  // a folder in the log's place
-  AppendLogLine(kRunLogName, "lost", true);
+// A log with no place to go: its lines go to standard error, with the reason
+// told once per cause; no message box, no wait.
+TEST_F(RunLog, LogThatCannotBeWrittenGoesToStandardErrorWithItsReasonOnce) {
+  const fs::path target = Root / "target";
+  WriteBytes(target, "untouched");
   WriteBytes(Root / "blocker", "");
-  Programma().ProgramFolder = (Root / "blocker").string() + "/";
-  AppendLogLine(kRunLogName, "lost", true);
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  } cases[] = {
+      {"a folder in the log's place", [&] { fs::create_directories(LogPath()); }, "Is a directory"},
+      {"a symbolic link in the log's place", [&] { fs::create_symlink(target, LogPath()); }, "Too many levels"},
+      {"a file in the folder's place",
+       [&] { Programma().ProgramFolder = (Root / "blocker").string() + "/sub/"; }, "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(LogPath());
+    c.make();
+    testing::internal::CaptureStderr();
+    AppendLogLine(kRunLogName, "first", true);
+    AppendLogLine(kRunLogName, "second", true);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    EXPECT_NE(err.find("first\nsecond\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("cannot write the run log"), err.rfind("cannot write the run log")) << "told once";
+  }
+  EXPECT_EQ(ReadBytes(target), "untouched");
+
+  // A write that fails (no room: a file size limit, in a child process).
+  Programma().ProgramFolder = (Root / "Program Folder").string() + "/";
+  fs::remove_all(LogPath());
+  int errPipe[2];
+  ASSERT_EQ(pipe(errPipe), 0);  // not a file: the size limit would cut it too
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(errPipe[1], STDERR_FILENO);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4, 4};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    AppendLogLine(kRunLogName, "first", true);
+    AppendLogLine(kRunLogName, "second", true);
+    _exit(0);
+  }
+  close(errPipe[1]);
+  std::string err;
+  char buffer[4096];
+  for (ssize_t n; (n = read(errPipe[0], buffer, sizeof buffer)) > 0;) err.append(buffer, size_t(n));
+  close(errPipe[0]);
+  waitpid(child, nullptr, 0);
+  EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+  EXPECT_NE(err.find("first\nsecond\n"), std::string::npos) << err;
   EXPECT_TRUE(Reports.empty());
   EXPECT_EQ(VirtualNow, 0) << "an error that cannot pass by itself is not retried";
 }

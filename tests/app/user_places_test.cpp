@@ -46,7 +46,7 @@ class UserPlaces : public GlobalStoreFixture {
     Home = Root / "home";
     fs::create_directories(Home);
     ::setenv("HOME", Home.c_str(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) ::unsetenv(name);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_STATE_HOME"}) ::unsetenv(name);
   }
   void TearDown() override {
     fs::permissions(Root / "Program Folder", fs::perms::owner_all);
@@ -67,11 +67,8 @@ TEST_F(UserPlaces, ReadOnlyProgramStoresAndLogsInTheUsersFoldersWithoutWaiting) 
   p.DecidePlaces();
   const fs::path config = Home / ".config/nocturnesaver";
   const fs::path state = Home / ".local/state/nocturnesaver";
-  const fs::path art = Home / ".cache/nocturnesaver/art";
   EXPECT_EQ(p.IniFolder(), config.string() + "/");
   EXPECT_EQ(p.LogFolder(), state.string() + "/");
-  EXPECT_EQ(p.ArtFolder(), art.string() + "/");
-  EXPECT_EQ(fs::status(art).permissions() & fs::perms::all, fs::perms::owner_all);
 
   // The file beside the program gives the starting values.
   EXPECT_EQ(p.ReadIniValue("SoundCheck"), "J");
@@ -93,6 +90,55 @@ TEST_F(UserPlaces, ReadOnlyProgramStoresAndLogsInTheUsersFoldersWithoutWaiting) 
   EXPECT_EQ(VirtualNow, 0);
   fs::permissions(config, fs::perms::owner_all);
   EXPECT_FALSE(fs::exists(Root / "Program Folder" / "mamelog.txt"));
+}
+
+// Neither the program's folder nor the home can be written: the values beside
+// the program are used, a write says why it failed, and the run log goes to
+// standard error.
+TEST_F(UserPlaces, ReadOnlyProgramAndHomeUseTheValuesBesideTheProgramAndSayWhy) {
+  if (RanAsNobody()) return;
+  SetIniBytes("[PATHEDIT]\r\n/usr/games/mame\r\n[SOUNDCHECK]\r\nJ");
+  ProgramFolderReadOnly();
+  fs::permissions(Home, fs::perms::owner_read | fs::perms::owner_exec);
+  TProgramma& p = Programma();
+  p.DecidePlaces();
+
+  EXPECT_EQ(p.ReadIniValue("PathEdit"), "/usr/games/mame");
+  EXPECT_EQ(p.ReadIniValue("SoundCheck"), "J");
+  EXPECT_FALSE(p.WriteIniValue("FunctionRadio", "2"));
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("Permission denied"), std::string::npos) << Reports[0];
+
+  testing::internal::CaptureStderr();
+  AppendLogLine(kRunLogName, " *************START*************", true);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+  EXPECT_NE(err.find(" *************START*************\n"), std::string::npos) << err;
+  EXPECT_EQ(VirtualNow, 0);
+  fs::permissions(Home, fs::perms::owner_all);
+}
+
+// A settings file nobody may read (mode 000): told once, and an edit writes
+// nothing over it, so every key survives for when it can be read again.
+TEST_F(UserPlaces, AnUnreadableSettingsFileKeepsEveryKey) {
+  if (RanAsNobody()) return;
+  const std::string keys =
+      "[FILTERRADIO]\r\n1\r\n[FUNCTIONRADIO]\r\n2\r\n[GAMEINI]\r\nPONG\r\n[LOADINGCHECK]\r\nJ\r\n"
+      "[PATHEDIT]\r\n/usr/games/mame\r\n[RIZAVIRCHECKBOX]\r\nN\r\n[SOUNDCHECK]\r\nJ\r\n[SWITCHEDIT]\r\n3";
+  SetIniBytes(keys);
+  fs::permissions(IniPath(), fs::perms::none);
+  TProgramma& p = Programma();
+  p.DecidePlaces();
+  EXPECT_EQ(p.ReadIniValue("SoundCheck"), "");
+  EXPECT_FALSE(p.WriteIniValue("SoundCheck", "N"));
+  EXPECT_FALSE(p.WriteIniValue("FunctionRadio", "0"));
+  std::vector<std::string> games{"BREAKOUT"};
+  EXPECT_FALSE(p.WriteIniLines("GAMEINI", games));
+  ASSERT_EQ(Reports.size(), 1u);
+  EXPECT_NE(Reports[0].find("Permission denied"), std::string::npos) << Reports[0];
+  EXPECT_EQ(fs::status(IniPath()).permissions(), fs::perms::none);
+  fs::permissions(IniPath(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(IniBytes(), keys);
 }
 
 TEST_F(UserPlaces, WritableProgramFolderKeepsEverythingBesideIt) {

@@ -79,22 +79,27 @@ class ChildGroupsE2E : public ::testing::Test {
   }
 };
 
-// The saver ends: nothing of the game or of the probe is left.
+// The saver ends: nothing of the game or of the probe is left, also when it
+// is killed outright, in run mode and under the screensaver daemon.
 TEST_F(ChildGroupsE2E, EndingTheSaverLeavesNothingRunning) {
+  const std::vector<std::string> runMode{"/s"}, hackMode{"--root"};
   const struct {
     const char* route;
+    std::vector<std::string> args;
     std::function<void(TSaverRun&)> end;
   } cases[] = {
-      {"ESC", [](TSaverRun& run) { EXPECT_TRUE(run.PressUntilLogged("Escape", " END BECAUSE OF ESCAPE KEY")); }},
-      {"SIGTERM", [](TSaverRun& run) { kill(run.Pid, SIGTERM); }},
-      {"SIGINT", [](TSaverRun& run) { kill(run.Pid, SIGINT); }},
-      {"SIGHUP", [](TSaverRun& run) { kill(run.Pid, SIGHUP); }},
+      {"ESC", runMode, [](TSaverRun& run) { EXPECT_TRUE(run.PressUntilLogged("Escape", " END BECAUSE OF ESCAPE KEY")); }},
+      {"SIGTERM", runMode, [](TSaverRun& run) { kill(run.Pid, SIGTERM); }},
+      {"SIGINT", runMode, [](TSaverRun& run) { kill(run.Pid, SIGINT); }},
+      {"SIGHUP", runMode, [](TSaverRun& run) { kill(run.Pid, SIGHUP); }},
+      {"kill -9", runMode, [](TSaverRun& run) { kill(run.Pid, SIGKILL); }},
+      {"kill -9 under the daemon", hackMode, [](TSaverRun& run) { kill(run.Pid, SIGKILL); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.route);
     TSaverRun run;
     InstallWrapper(run, false);
-    run.Start();
+    run.Start(c.args);
     ASSERT_TRUE(WaitForLaunches(run, 1)) << run.Log();
     c.end(run);
     EXPECT_TRUE(run.WaitForExit(15000)) << run.Log();

@@ -89,6 +89,72 @@ TEST(ProcessLauncher, AProbeLeavesNothingRunning) {
   }
 }
 
+// An emulator wrapper that answers and then waits for a background child of
+// its own: the answer counts once the output falls silent, and nothing of
+// the probe is left running.
+TEST(ProcessLauncher, AProbeAnswerIsWholeOnceItsOutputFallsSilent) {
+  TTempDir dir;
+  const std::string script = dir.Path + "/mame", pids = dir.Path + "/pids";
+  std::ofstream(script) << "#!/bin/sh\necho $$ >> \"$1\"\nsleep 700 & echo $! >> \"$1\"\n"
+                           "echo '-rompath   path to ROM sets'\nwait\n";
+  fs::permissions(script, fs::perms::owner_all);
+  TProcessLauncher launcher;
+  const auto out = launcher.RunForOutput({script, {pids}, dir.Path}, 20000, 300);
+  ASSERT_TRUE(out.has_value());
+  EXPECT_NE(out->find("-rompath"), std::string::npos);
+  EXPECT_EQ(LeftAfterAWhile(pids), std::vector<pid_t>{});
+}
+
+// What a child writes reaches the saver's standard error as before, and its
+// start stays readable for the saver (an emulator's "unknown option").
+TEST(ProcessLauncher, TheStartOfAChildsOutputIsKept) {
+  TProcessLauncher launcher;
+  auto child = launcher.Start(
+      {"/bin/sh", {"-c", "echo 'Error: unknown option: -skip_disclaimer' >&2; echo more; exit 1"}, ""});
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->WaitForExit(10000));
+  EXPECT_EQ(child->ExitCode(), 1);
+  EXPECT_EQ(child->OutputStart(), "Error: unknown option: -skip_disclaimer\nmore\n");
+}
+
+// The saver and its keepers killed at once (a kill of the saver's whole
+// group): a new start ends what they left, and only that.
+TEST(ProcessLauncher, ANewStartEndsWhatAKilledRunLeft) {
+  TTempDir records;
+  TWrapper wrapper;
+  const pid_t between = fork();
+  ASSERT_GE(between, 0);
+  if (between == 0) {
+    setpgid(0, 0);  // the group the kill below ends: this process and its keeper
+    SetChildGroupRecordFolder(records.Path);
+    TProcessLauncher launcher;
+    auto* child = launcher.Start(wrapper.Command("hang")).release();
+    if (!child || !wrapper.Ready()) _exit(3);
+    kill(0, SIGKILL);
+  }
+  int status = 0;
+  waitpid(between, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the wrapper did not start";
+  ASSERT_TRUE(WaitForFile(wrapper.PidFile));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(StillRunning(wrapper.PidFile).size(), 2u) << "what the wrapper started outlives keeper and saver";
+
+  // A record of a saver that still runs (this test) is left alone.
+  TWrapper alive;
+  SetChildGroupRecordFolder(records.Path);
+  TProcessLauncher launcher;
+  auto running = launcher.Start(alive.Command("hang"));
+  ASSERT_TRUE(running && alive.Ready());
+
+  EXPECT_EQ(EndGroupsLeftBehind(records.Path), 2);
+  EXPECT_EQ(LeftAfterAWhile(wrapper.PidFile), std::vector<pid_t>{});
+  EXPECT_EQ(StillRunning(alive.PidFile).size(), 3u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(records.Path), fs::directory_iterator()), 1);
+  running.reset();
+  SetChildGroupRecordFolder("");
+  EXPECT_TRUE(fs::is_empty(records.Path));
+}
+
 // A saver that dies, whatever kills it, takes the processes its emulator
 // started with it, not only the emulator.
 TEST(ProcessLauncher, ProcessesTheChildStartedDieWithTheParent) {
@@ -100,6 +166,7 @@ TEST(ProcessLauncher, ProcessesTheChildStartedDieWithTheParent) {
       {"abort", [] { std::abort(); }},
       {"segmentation fault", [] { raise(SIGSEGV); }},
       {"exit without destructors", [] { std::exit(0); }},
+      {"kill -9", [] { kill(getpid(), SIGKILL); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.route);

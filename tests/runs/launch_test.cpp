@@ -211,3 +211,71 @@ TEST(LaunchGame, NothingStartsWhenThePictureIsNotShown) {
 
 }  // namespace
 }  // namespace nocturne::test
+
+namespace nocturne::test {
+namespace {
+
+// Ends at once, as MAME does, naming the first option of its list it finds
+// in the command line as unknown.
+std::function<void(TFakeChild&)> RejectsOptions(std::vector<std::string> options, int64_t afterMs = 20) {
+  return [options, afterMs](TFakeChild& child) {
+    for (const std::string& option : options) {
+      const auto& args = child.Command.Arguments;
+      if (std::find(args.begin(), args.end(), option) == args.end()) continue;
+      child.Output = "Error: unknown option: " + option + "\n";
+      child.ExitAt = child.StartedAt + afterMs;
+      return;
+    }
+  };
+}
+
+// An emulator that rejects an option and ends at once is started again
+// without it, and later games leave it out from the start.
+TEST(LaunchGame, AnOptionTheEmulatorRejectsIsLeftOutAndTheGameStartedAgain) {
+  TRunsRig rig;
+  rig.Launcher.Behave = RejectsOptions({"-skip_disclaimer", "-nosound"});
+  rig.Make();
+  rig.Start("pong");
+  rig.RunUntil(3000);
+
+  ASSERT_EQ(rig.Launcher.Children.size(), 3u);
+  EXPECT_EQ(rig.Launcher.Children[2]->Command.Arguments, (std::vector<std::string>{"pong", "-skip_gameinfo"}));
+  EXPECT_EQ(rig.LogLines, (std::vector<std::string>{" pong -skip_disclaimer -skip_gameinfo -nosound",
+                                                    " Error: unknown option: -skip_disclaimer",
+                                                    " pong -skip_gameinfo -nosound",
+                                                    " Error: unknown option: -nosound", " pong -skip_gameinfo"}));
+  EXPECT_FALSE(rig.Runs->Ending());
+
+  rig.Runs->NextGame();
+  ASSERT_EQ(rig.Launcher.Children.size(), 4u);
+  EXPECT_EQ(rig.Launcher.Children[3]->Command.Arguments.size(), 2u) << "no rejected option again";
+}
+
+// An emulator that ran a while, or rejected nothing of its command line, has
+// crashed: the crash rule applies, nothing is started again.
+TEST(LaunchGame, OnlyAnEndAtOnceOverAnOptionOfTheCommandLineStartsTheGameAgain) {
+  const struct {
+    const char* name;
+    std::vector<std::string> rejected;
+    int64_t afterMs;
+  } cases[] = {
+      {"after a while", {"-nosound"}, 7000},
+      {"an option it was not given", {"-window"}, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRunsRig rig;
+    rig.Launcher.Behave = [&c](TFakeChild& child) {
+      child.Output = "Error: unknown option: " + c.rejected[0] + "\n";
+      child.ExitAt = child.StartedAt + c.afterMs;
+    };
+    rig.Make();
+    rig.Start("pong");
+    rig.RunUntil(9000);
+    EXPECT_EQ(rig.Launcher.Children.size(), 1u);
+    EXPECT_TRUE(rig.HasLog(logtext::EndCrash));
+  }
+}
+
+}  // namespace
+}  // namespace nocturne::test

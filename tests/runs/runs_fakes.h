@@ -30,6 +30,7 @@ struct TFakeChild {
   bool QuitsOnEscape = true;         // ends when ESC is typed into it
   std::optional<int64_t> TerminatedAt;
   bool Destroyed = false;
+  std::string Output;  // what it wrote, as OutputStart gives it
   bool Running(int64_t now) const { return !TerminatedAt && !(ExitAt && now >= *ExitAt); }
 };
 
@@ -50,6 +51,7 @@ class TFakeProcess final : public IChildProcess {
   }
   int Pid() const override { return Child->Pid; }
   int ExitCode() const override { return 0; }
+  std::string OutputStart() const override { return Child->Output; }
 
  private:
   TFakeEventLoop& Loop;
@@ -71,12 +73,13 @@ class TFakeLauncher final : public IProcessLauncher {
     child->StartedAt = Loop.Now;
     if (ExitAfterMs) child->ExitAt = Loop.Now + *ExitAfterMs;
     child->QuitsOnEscape = QuitsOnEscape;
+    if (Behave) Behave(*child);
     Children.push_back(child);
     return std::make_unique<TFakeProcess>(Loop, child);
   }
 
   // The options and configuration probes may run at once, on two threads.
-  std::optional<std::string> RunForOutput(const TChildCommand& command, int64_t) override {
+  std::optional<std::string> RunForOutput(const TChildCommand& command, int64_t, int64_t) override {
     const std::lock_guard<std::mutex> lock(ProbeMutex);
     Probes.push_back(command);
     if (!command.Arguments.empty() && command.Arguments[0] == "-showconfig") return Config;
@@ -99,6 +102,7 @@ class TFakeLauncher final : public IProcessLauncher {
   std::optional<int64_t> ExitAfterMs;
   bool QuitsOnEscape = true;
   bool RefuseStart = false;
+  std::function<void(TFakeChild&)> Behave;  // may change each child as it starts
   std::string RefuseReason;  // what the system said, when RefuseStart
 };
 

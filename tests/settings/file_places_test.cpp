@@ -15,28 +15,25 @@ TEST(FilePlaces, BesideAWritableProgramElseInTheUsersFolders) {
     TUserFolders user;
     TFilePlaces places;
   } cases[] = {
-      {"writable program folder", true, {"/home/ann", "/x/config", "", ""}, {}},
+      {"writable program folder", true, {"/home/ann", "/x/config", ""}, {}},
       {"defaults below home",
        false,
-       {"/home/ann", "", "", ""},
-       {"/home/ann/.config/nocturnesaver/", "/home/ann/.local/state/nocturnesaver/",
-        "/home/ann/.cache/nocturnesaver/art/"}},
+       {"/home/ann", "", ""},
+       {"/home/ann/.config/nocturnesaver/", "/home/ann/.local/state/nocturnesaver/"}},
       {"XDG variables, with and without slash",
        false,
-       {"/home/ann", "/cfg/", "/state", "/cache"},
-       {"/cfg/nocturnesaver/", "/state/nocturnesaver/", "/cache/nocturnesaver/art/"}},
+       {"/home/ann", "/cfg/", "/state"},
+       {"/cfg/nocturnesaver/", "/state/nocturnesaver/"}},
       {"relative XDG values are ignored",
        false,
-       {"/home/ann/", "cfg", "./state", "~/cache"},
-       {"/home/ann/.config/nocturnesaver/", "/home/ann/.local/state/nocturnesaver/",
-        "/home/ann/.cache/nocturnesaver/art/"}},
+       {"/home/ann/", "cfg", "./state"},
+       {"/home/ann/.config/nocturnesaver/", "/home/ann/.local/state/nocturnesaver/"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const TFilePlaces places = DecideFilePlaces(c.writable, c.user);
     EXPECT_EQ(places.SettingsFolder, c.places.SettingsFolder);
     EXPECT_EQ(places.LogFolder, c.places.LogFolder);
-    EXPECT_EQ(places.ArtFolder, c.places.ArtFolder);
   }
 }
 
@@ -47,11 +44,9 @@ TEST(FilePlaces, ProgramObjectAnswersWithTheOnePlace) {
   p.LogSubFolder = "logs/";
   EXPECT_EQ(p.IniFolder(), "/opt/ns/");
   EXPECT_EQ(p.LogFolder(), "/opt/ns/logs/");
-  EXPECT_EQ(p.ArtFolder(), "/opt/ns/");
-  p.Places = {"/c/ns/", "/s/ns/", "/a/ns/art/"};
+  p.Places = {"/c/ns/", "/s/ns/"};
   EXPECT_EQ(p.IniFolder(), "/c/ns/");
   EXPECT_EQ(p.LogFolder(), "/s/ns/");
-  EXPECT_EQ(p.ArtFolder(), "/a/ns/art/");
 }
 
 }  // namespace

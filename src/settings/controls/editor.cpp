@@ -28,6 +28,7 @@ void TEditor::showEvent(QShowEvent* event) {
 }
 
 void TEditor::LoadControls() {
+  const TIniReadOnce readOnce(Programma());  // one read of the file for all controls
   for (QWidget* child : findChildren<QWidget*>())
     if (auto* bound = dynamic_cast<IIniBound*>(child)) bound->LoadFromIni();
 }

@@ -53,6 +53,8 @@ TMameForm::TMameForm(TPorts ports) : Ports(ports) {
   // The window sees key presses before its controls do.
   qApp->installEventFilter(this);
 
+  // One read of the settings file for all the controls and the game list.
+  const TIniReadOnce readOnce(Programma());
   LoadControls();
   FormCreate();
 }
