@@ -82,7 +82,10 @@ TStartRequest UsualDispatch(const std::vector<std::string>& args) {
   const std::string first = args.empty() ? std::string() : UpperCase(args[0]);
   const bool setTest = !args.empty() && (first[0] == '/' || first[0] == '-' || BareModeWord(args[0]));
   const bool copyScr = args.size() >= 2 && MatchesSet(args[1], {"/copyscr"});
-  if (setTest && MatchesSet(first, {"/S", "-S", "S"})) {
+  if (!args.empty() && SameTextIgnoringCase(args[0], "settings")) {
+    request.Mode = TStartMode::Settings;
+    request.CopyScr = copyScr;
+  } else if (setTest && MatchesSet(first, {"/S", "-S", "S"})) {
     request.Mode = TStartMode::Run;
     request.CopyScr = copyScr;
   } else if (args.empty() || (setTest && MatchesSet(first, {"/C", "-C", "C"}))) {
@@ -286,6 +289,10 @@ TStartRequest DispatchCommandLine(const std::vector<std::string>& args,
     if (usual.Mode == TStartMode::UsageError) return usual;
     if (usual.Mode == TStartMode::Run) request.Game = usual.Game;
     SetHackWindow(request, scan.WindowId ? &*scan.WindowId : nullptr, screensaverWindow);
+  } else if (scan.Rest.empty() && request.Overrides.Any()) {
+    // "nocturnesaver --mode art": options of a run ask for a run.
+    request.Mode = TStartMode::Run;
+    if (!screensaverWindow.empty()) SetHackWindow(request, nullptr, screensaverWindow);
   } else {
     const TStartRequest usual = UsualDispatch(scan.Rest);
     request.Mode = usual.Mode;
@@ -301,6 +308,13 @@ TStartRequest DispatchCommandLine(const std::vector<std::string>& args,
   if (request.Overrides.Any() && !runMode && request.Mode != TStartMode::UsageError) {
     request.Mode = TStartMode::UsageError;
     request.Error = "--mode, --minutes, --loading and --sound only change a run of the saver";
+  }
+  if (request.Mode == TStartMode::UsageError) {
+    // Nothing of a start that will not happen.
+    TStartRequest failed;
+    failed.Mode = TStartMode::UsageError;
+    failed.Error = request.Error;
+    return failed;
   }
   return request;
 }

@@ -81,7 +81,10 @@ bool RunsUs(const std::vector<TLine>& lines, size_t first, size_t last) {
   return false;
 }
 
-const std::string kEntryLine = std::string("\t\t\t\t") + kXScreenSaverCommand + "\t\t\t    \\n\\";
+// The quoted name is what the daemon's list shows; without it the list
+// would show the command's word, capitalised.
+const std::string kEntryLine =
+    std::string("\t\t\t\t\"") + kXScreenSaverLabel + "\" " + kXScreenSaverCommand + "\t\t    \\n\\";
 
 // The "programs:" block with our entry first: the opening line is kept when
 // it only opens the list, else its entries move to a line of their own.

@@ -8,6 +8,7 @@ namespace nocturne {
 
 // The entry as it stands in the list.
 constexpr const char* kXScreenSaverCommand = "nocturnesaver --root";
+constexpr const char* kXScreenSaverLabel = "Nocturne ScreenSaver";
 
 struct TProgramsEdit {
   std::string Text;

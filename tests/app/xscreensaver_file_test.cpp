@@ -10,8 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOurs = "\t\t\t\tnocturnesaver --root\t\t\t    \\n\\\n";
-const std::string kOursLast = "\t\t\t\tnocturnesaver --root\t\t\t    \\n\n";
+const std::string kOurs = "\t\t\t\t\"Nocturne ScreenSaver\" nocturnesaver --root\t\t    \\n\\\n";
+const std::string kOursLast = "\t\t\t\t\"Nocturne ScreenSaver\" nocturnesaver --root\t\t    \\n\n";
 const std::string kOpening = "programs:\t\t\t\t\t\t\t\t      \\\n";
 const std::string kDefaults =
     "*fade:\t\t\tTrue\n"

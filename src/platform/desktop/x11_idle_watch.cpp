@@ -28,20 +28,21 @@ bool HasAtom(Display* display, Window window, Atom property, Atom wanted) {
   return found;
 }
 
-Window ActiveWindow(Display* display) {
+// A window named by a property of the root window (0: none).
+Window RootWindowProperty(Display* display, const char* name) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
-  Window active = 0;
-  const Atom property = XInternAtom(display, "_NET_ACTIVE_WINDOW", True);
+  Window window = 0;
+  const Atom property = XInternAtom(display, name, True);
   if (property != None &&
       XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_WINDOW, &type,
                          &format, &count, &remaining, &data) == Success &&
       data && type == XA_WINDOW && format == 32 && count == 1)
-    active = *reinterpret_cast<const unsigned long*>(data);
+    window = *reinterpret_cast<const unsigned long*>(data);
   if (data) XFree(data);
-  return active;
+  return window;
 }
 
 }  // namespace
@@ -117,10 +118,10 @@ bool TX11IdleWatch::FullScreenWindowShown() {
   TX11ErrorTrap trap(display);  // windows may go while we look
   const int width = DisplayWidth(display, DefaultScreen(display));
   const int height = DisplayHeight(display, DefaultScreen(display));
-  if (XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True) != None) {
+  if (RootWindowProperty(display, "_NET_SUPPORTING_WM_CHECK") != 0) {
     // Under a window manager the desktop's own windows cover the screen
     // too; only the active window's state tells.
-    const Window active = ActiveWindow(display);
+    const Window active = RootWindowProperty(display, "_NET_ACTIVE_WINDOW");
     if (!active) return false;
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
