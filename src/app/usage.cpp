@@ -33,6 +33,8 @@ const TLongOption kOptions[] = {
 
 }  // namespace
 
+std::span<const TLongOption> LongOptions() { return kOptions; }
+
 const TLongOption* FindLongOption(std::string_view name) {
   for (const TLongOption& option : kOptions)
     if (name == option.Name) return &option;

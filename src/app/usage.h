@@ -1,6 +1,7 @@
 #pragma once
 // The options of our own that start with "--", in one table: the command line
 // reads them from it and --help lists them from it, so neither can miss one.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct TLongOption {
 // The option by name, or null. The daemon's single-dash spellings (-root)
 // are looked up without their dash.
 const TLongOption* FindLongOption(std::string_view name);
+
+// Every option of the table, the hidden ones too.
+std::span<const TLongOption> LongOptions();
 
 // The names --mode takes, by mode number (mode::Attract ...).
 constexpr const char* kModeNames[] = {"attract", "playback", "art", "art+attract"};
