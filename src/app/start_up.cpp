@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/desktop_starter.h"
 #include "app/preview_window.h"
 #include "app/run_mode.h"
 #include "app/usage.h"
@@ -151,6 +152,7 @@ void RunMode(const std::string& game, bool copyScr, const TRunOverrides& overrid
 void SettingsMode(bool copyScr) {
   if (copyScr) CopyScr(false);
   TMameForm form(DesktopPorts());
+  if (InstalledForADesktopStarter(DesktopStarterPlaces())) ShowDesktopStarterNote(form);
   form.show();
   form.StartSettingsMode();
   QApplication::exec();

@@ -160,6 +160,12 @@ std::string WithResource(const std::string& text, const std::string& name, const
 
 }  // namespace
 
+bool ProgramsListRunsUs(const std::string& userFile) {
+  const std::vector<TLine> lines = SplitKeepingEnds(userFile);
+  const size_t first = FindResource(lines, {"programs"});
+  return first != std::string::npos && RunsUs(lines, first, BlockEnd(lines, first));
+}
+
 TProgramsEdit SelectOurs(const std::string& userFile) {
   const int index = OurIndex(SplitKeepingEnds(userFile));
   if (index < 0) return {userFile, false};

@@ -21,6 +21,9 @@ struct TProgramsEdit {
 // ours keeps the others. Unchanged when a list entry already runs nocturnesaver.
 TProgramsEdit AddToProgramsList(const std::string& userFile, const std::string& appDefaults);
 
+// The user's list has an entry that runs us.
+bool ProgramsListRunsUs(const std::string& userFile);
+
 // With our entry in the list: "mode: one" and "selected:" its number, so the
 // daemon runs only us. Unchanged when so already or when no entry runs us.
 TProgramsEdit SelectOurs(const std::string& userFile);
