@@ -375,7 +375,11 @@ bool CopyProgramFile(const std::string& programFile, const std::string& target,
   const fs::path folder = fs::path(target).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
 
-  std::string temp = (folder / ("." + fs::path(target).filename().string() + ".XXXXXX")).string();
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) on the chained "+" in Release builds.
+  std::string tempName = ".";
+  tempName += fs::path(target).filename().string();
+  tempName += ".XXXXXX";
+  std::string temp = (folder / tempName).string();
   const TOwnedFd copy(::mkstemp(temp.data()));
   if (copy.Fd < 0) return fail(errno);
   const bool copied = CopyBytes(source.Fd, copy.Fd) && ::fchmod(copy.Fd, info.st_mode & 0777) == 0 &&
