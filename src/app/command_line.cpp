@@ -237,8 +237,11 @@ TStartRequest DispatchCommandLine(const std::vector<std::string>& args,
         break;
       case TOptionId::Idle:
       case TOptionId::IdleSeconds: {
-        const std::optional<int> n = ReadMinutes(value);
-        if (!n && scan.Error.empty()) scan.Error = bad;
+        // The X server keeps its screen-saver timeout in 16 bits of seconds.
+        std::optional<int> n = ReadMinutes(value);
+        if (n && option->Id == TOptionId::Idle && *n > kMaxIdleMinutes) n.reset();
+        if (!n && scan.Error.empty())
+          scan.Error = bad + (option->Id == TOptionId::Idle ? " (1 to " + std::to_string(kMaxIdleMinutes) + ")" : "");
         request.IdleSeconds = n.value_or(0) * (option->Id == TOptionId::Idle ? 60 : 1);
         TakeAction(scan, TStartMode::Idle, "--idle");
         break;

@@ -21,6 +21,8 @@ struct TRunOptions;
 enum class TStartMode { Run, Settings, Preview, Hack, AddToXScreenSaver, Idle, Help, Version, UsageError };
 
 constexpr const char* kAddToXScreenSaverOption = "--add-to-xscreensaver";
+// The longest idle time the X server's screen-saver timer can hold (32767 s).
+constexpr int kMaxIdleMinutes = 546;
 
 // Options of one run that stand in for the settings file's values; the
 // file itself is never written with them.

@@ -23,7 +23,7 @@ const TLongOption kOptions[] = {
     {"sound", TOptionId::Sound, nullptr, "this run only: games with sound"},
     {"no-sound", TOptionId::NoSound, nullptr, "this run only: games without sound"},
     {"idle", TOptionId::Idle, "MINUTES",
-     "after MINUTES (1 to 999) without input, run the saver as /s; then watch again"},
+     "after MINUTES (1 to 546) without input, run the saver as /s; then watch again"},
     {"idle-seconds", TOptionId::IdleSeconds, "SECONDS", nullptr},
     {"add-to-xscreensaver", TOptionId::AddToXScreenSaver, nullptr,
      "add \"nocturnesaver --root\" to the programs of ~/.xscreensaver"},

@@ -125,6 +125,8 @@ TEST(DispatchCommandLine, EveryFormOfTheFirstArgumentPicksItsMode) {
       {{"--idle", "10"}, "", M::Idle, "", 0, false},
       {{"--idle", "10", "--mode", "art"}, "0x2a00007", M::Idle, "", 0, false},
       {{"--idle", "0"}, "", M::UsageError, "", 0, false, true},
+      {{"--idle", "546"}, "", M::Idle, "", 0, false},
+      {{"--idle", "547"}, "", M::UsageError, "", 0, false, true},  // beyond the server's 16-bit timeout
       {{"--idle"}, "", M::UsageError, "", 0, false, true},
       {{"--idle", "5", "--root"}, "", M::UsageError, "", 0, false, true},
   };

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -47,12 +46,15 @@ void ExpectKnown(const std::vector<std::string>& args, const std::string& env, T
 TEST(DesktopFiles, TheXScreenSaverSettingsPassOnlyOptionsWeTake) {
   const std::string xml = Read(NS_SOURCE_DIR "/desktop/nocturnesaver.xml");
   ASSERT_FALSE(xml.empty());
-  const std::regex attribute(R"re(\barg(-set|-unset)?="([^"]*)")re");
   int found = 0;
-  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), attribute); it != std::sregex_iterator(); ++it) {
-    std::string value = (*it)[2];
+  // Every arg="...", arg-set="..." and arg-unset="..." attribute.
+  for (size_t at = xml.find(" arg"); at != std::string::npos; at = xml.find(" arg", at + 1)) {
+    const size_t quote = xml.find("=\"", at);
+    const std::string name = xml.substr(at + 1, quote - at - 1);
+    if (name != "arg" && name != "arg-set" && name != "arg-unset") continue;
+    std::string value = xml.substr(quote + 2, xml.find('"', quote + 2) - quote - 2);
     // A number's value goes where % stands.
-    for (size_t at; (at = value.find('%')) != std::string::npos;) value.replace(at, 1, "1");
+    for (size_t pct; (pct = value.find('%')) != std::string::npos;) value.replace(pct, 1, "1");
     std::vector<std::string> args = {"--root"};
     for (const auto& w : Words(value)) args.push_back(w);
     ExpectKnown(args, "0x2a00007", TStartMode::Hack);
@@ -143,16 +145,23 @@ TEST(ProgramWithoutDisplay, AnswersHelpVersionAndUnknownOptions) {
     const TRun run = RunProgram(c.args);
     EXPECT_EQ(run.Status, c.status);
     EXPECT_EQ(run.Out.rfind(c.outStart, 0), 0u) << run.Out;
-    if (!*c.outStart) EXPECT_EQ(run.Out, "");
+    if (!*c.outStart) {
+      EXPECT_EQ(run.Out, "");
+    }
     EXPECT_EQ(run.Err.rfind(c.errStart, 0), 0u) << run.Err;
-    if (!*c.errStart) EXPECT_EQ(run.Err, "");
+    if (!*c.errStart) {
+      EXPECT_EQ(run.Err, "");
+    }
   }
   // The places in the help are this user's: HOME decides them for an installed copy.
   const TRun help = RunProgram("--help");
   EXPECT_NE(help.Out.find("NOCTURNESAVER.INI"), std::string::npos);
   EXPECT_NE(help.Out.find("mamelog.txt"), std::string::npos);
-  for (const TLongOption& option : LongOptions())
-    if (option.Help) EXPECT_NE(help.Out.find(std::string("--") + option.Name), std::string::npos) << option.Name;
+  for (const TLongOption& option : LongOptions()) {
+    if (option.Help) {
+      EXPECT_NE(help.Out.find(std::string("--") + option.Name), std::string::npos) << option.Name;
+    }
+  }
 }
 
 }  // namespace
