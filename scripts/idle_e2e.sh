@@ -7,7 +7,9 @@
 #   - a program that suspends the server's screen saver (XScreenSaverSuspend,
 #     as video players do) keeps it off, and so does a full-screen window;
 #   - SIGTERM ends the watcher, no process is left, and the server gets its
-#     own screen-saver timeout back.
+#     own screen-saver timeout back;
+#   - the watcher hands "--mode art" on to the saver, which shows art though
+#     the settings say 'Attract', and the settings file is never written.
 # Usage: scripts/idle_e2e.sh <build dir>
 # The hidden --idle-seconds stands in for --idle MINUTES.
 set -uo pipefail
@@ -35,6 +37,15 @@ stays_off() {  # <tenths of a second> <command...>
 work=$(mktemp -d /tmp/ns-idle-e2e.XXXXXX)
 bash demo/setup.sh "$build" "$work" art >/dev/null 2>&1
 program=$work/saver/nocturnesaver
+ini=$work/saver/NOCTURNESAVER.INI
+# The settings say 'Attract'; the command line says 'Art' for these runs only.
+python3 - "$ini" <<'PY'
+import sys
+lines = open(sys.argv[1], 'rb').read().split(b'\r\n')
+lines[lines.index(b'[FUNCTIONRADIO]') + 1] = b'0'
+open(sys.argv[1], 'wb').write(b'\r\n'.join(lines))
+PY
+ini_before=$(md5sum <"$ini")
 shots=${NS_E2E_SHOTS:-$work/shots}
 mkdir -p "$shots"
 
@@ -94,12 +105,14 @@ PY
 }
 
 before=$(server_timeout)
-"$program" --idle-seconds $idle >"$work/watcher.log" 2>&1 &
+"$program" --idle-seconds $idle --mode art >"$work/watcher.log" 2>&1 &
 watcher_pid=$!
 
 check "no input for ${idle} s: the saver starts" wait_for $(((idle + 10) * 10)) saver_pids
 check "it shows art full screen (not black)" not_black
 shot idle-1
+sleep 3
+check "--mode art is handed on: no emulator runs" eval "! pgrep -f /usr/games/mame"
 xdotool key Escape
 check "ESC ends the saver" wait_for 100 no_saver
 check "watching again: the saver starts again" wait_for $(((idle + 10) * 10)) saver_pids
@@ -129,6 +142,7 @@ check "SIGTERM ends the watcher" wait_for 100 bash -c "! kill -0 $watcher_pid"
 watcher_pid=
 check "no process is left" eval "! pgrep -f '$work/saver/nocturnesaver|/usr/games/mame'"
 check "the server has its own timeout back ($before s)" test "$(server_timeout)" = "$before"
+check "the settings file was not written" test "$(md5sum <"$ini")" = "$ini_before"
 
 if ((failures)); then echo "--- watcher log"; cat "$work/watcher.log"; fi
 exit $((failures ? 1 : 0))
