@@ -153,6 +153,71 @@ void TakeAction(TOptionScan& scan, TStartMode action, const std::string& name) {
   scan.ActionName = name;
 }
 
+// Takes one option of ours with its value; true when it decides the whole
+// line at once (help, version).
+bool TakeOption(const TLongOption& option, const std::string& value, TOptionScan& scan, TStartRequest& request) {
+  std::string bad = "invalid ";
+  bad += option.Value ? option.Value : "";
+  for (const char* part : {" for --", option.Name, ": \"", value.c_str(), "\""}) bad += part;
+  switch (option.Id) {
+    case TOptionId::Help:
+    case TOptionId::Version:
+      // Help and version win over whatever follows, as they do elsewhere.
+      if (!scan.Error.empty()) break;
+      request.Mode = option.Id == TOptionId::Help ? TStartMode::Help : TStartMode::Version;
+      return true;
+    case TOptionId::Root:
+      scan.Hack = true;
+      TakeAction(scan, TStartMode::Hack, "--root");
+      break;
+    case TOptionId::WindowId:
+      scan.Hack = true;
+      scan.WindowId = value;
+      TakeAction(scan, TStartMode::Hack, "--root");
+      break;
+    case TOptionId::Fps:
+      break;  // the daemon's frame counter: nothing of ours to count
+    case TOptionId::Settings:
+      TakeAction(scan, TStartMode::Settings, "--settings");
+      break;
+    case TOptionId::AddToXScreenSaver:
+      TakeAction(scan, TStartMode::AddToXScreenSaver, kAddToXScreenSaverOption);
+      break;
+    case TOptionId::Select:
+      scan.Select = true;
+      break;
+    case TOptionId::Idle:
+    case TOptionId::IdleSeconds: {
+      // The X server keeps its screen-saver timeout in 16 bits of seconds.
+      std::optional<int> n = ReadMinutes(value);
+      if (n && option.Id == TOptionId::Idle && *n > kMaxIdleMinutes) n.reset();
+      if (!n && scan.Error.empty())
+        scan.Error = bad + (option.Id == TOptionId::Idle ? " (1 to " + std::to_string(kMaxIdleMinutes) + ")" : "");
+      request.IdleSeconds = n.value_or(0) * (option.Id == TOptionId::Idle ? 60 : 1);
+      TakeAction(scan, TStartMode::Idle, "--idle");
+      break;
+    }
+    case TOptionId::Mode:
+      request.Overrides.Mode = ReadMode(value);
+      if (!request.Overrides.Mode && scan.Error.empty())
+        scan.Error = bad + " (attract, playback, art or art+attract)";
+      break;
+    case TOptionId::Minutes:
+      request.Overrides.Minutes = ReadMinutes(value);
+      if (!request.Overrides.Minutes && scan.Error.empty()) scan.Error = bad + " (1 to 999)";
+      break;
+    case TOptionId::Loading:
+    case TOptionId::NoLoading:
+      request.Overrides.Loading = option.Id == TOptionId::Loading;
+      break;
+    case TOptionId::Sound:
+    case TOptionId::NoSound:
+      request.Overrides.Sound = option.Id == TOptionId::Sound;
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 void TRunOverrides::ApplyTo(TRunOptions& options) const {
@@ -183,9 +248,10 @@ TStartRequest DispatchCommandLine(const std::vector<std::string>& args,
       scan.Rest.push_back(arg);
       continue;
     }
-    // "--name=value" or "--name value".
+    // "--name=value" or "--name value"; the daemon's spellings have one dash.
     const size_t equals = arg.find('=');
-    const std::string name = arg.substr(arg[1] == '-' ? 2 : 1, equals == std::string::npos ? std::string::npos : equals - (arg[1] == '-' ? 2 : 1));
+    const size_t dashes = arg[1] == '-' ? 2 : 1;
+    const std::string name = arg.substr(dashes, equals == std::string::npos ? std::string::npos : equals - dashes);
     const TLongOption* option = FindLongOption(name);
     if (!option) {
       if (scan.Error.empty()) scan.Error = "unknown option " + arg.substr(0, equals);
@@ -205,65 +271,7 @@ TStartRequest DispatchCommandLine(const std::vector<std::string>& args,
       if (scan.Error.empty()) scan.Error = "option --" + name + " takes no value";
       continue;
     }
-    const std::string bad = "invalid " + std::string(option->Value ? option->Value : "") + " for --" + name + ": \"" + value + "\"";
-    switch (option->Id) {
-      case TOptionId::Help:
-      case TOptionId::Version:
-        // Help and version win over whatever follows, as they do elsewhere.
-        if (scan.Error.empty()) {
-          request.Mode = option->Id == TOptionId::Help ? TStartMode::Help : TStartMode::Version;
-          return request;
-        }
-        break;
-      case TOptionId::Root:
-        scan.Hack = true;
-        TakeAction(scan, TStartMode::Hack, "--root");
-        break;
-      case TOptionId::WindowId:
-        scan.Hack = true;
-        scan.WindowId = value;
-        TakeAction(scan, TStartMode::Hack, "--root");
-        break;
-      case TOptionId::Fps:
-        break;  // the daemon's frame counter: nothing of ours to count
-      case TOptionId::Settings:
-        TakeAction(scan, TStartMode::Settings, "--settings");
-        break;
-      case TOptionId::AddToXScreenSaver:
-        TakeAction(scan, TStartMode::AddToXScreenSaver, kAddToXScreenSaverOption);
-        break;
-      case TOptionId::Select:
-        scan.Select = true;
-        break;
-      case TOptionId::Idle:
-      case TOptionId::IdleSeconds: {
-        // The X server keeps its screen-saver timeout in 16 bits of seconds.
-        std::optional<int> n = ReadMinutes(value);
-        if (n && option->Id == TOptionId::Idle && *n > kMaxIdleMinutes) n.reset();
-        if (!n && scan.Error.empty())
-          scan.Error = bad + (option->Id == TOptionId::Idle ? " (1 to " + std::to_string(kMaxIdleMinutes) + ")" : "");
-        request.IdleSeconds = n.value_or(0) * (option->Id == TOptionId::Idle ? 60 : 1);
-        TakeAction(scan, TStartMode::Idle, "--idle");
-        break;
-      }
-      case TOptionId::Mode:
-        request.Overrides.Mode = ReadMode(value);
-        if (!request.Overrides.Mode && scan.Error.empty())
-          scan.Error = bad + " (attract, playback, art or art+attract)";
-        break;
-      case TOptionId::Minutes:
-        request.Overrides.Minutes = ReadMinutes(value);
-        if (!request.Overrides.Minutes && scan.Error.empty()) scan.Error = bad + " (1 to 999)";
-        break;
-      case TOptionId::Loading:
-      case TOptionId::NoLoading:
-        request.Overrides.Loading = option->Id == TOptionId::Loading;
-        break;
-      case TOptionId::Sound:
-      case TOptionId::NoSound:
-        request.Overrides.Sound = option->Id == TOptionId::Sound;
-        break;
-    }
+    if (TakeOption(*option, value, scan, request)) return request;
   }
   if (!scan.Error.empty()) {
     request.Mode = TStartMode::UsageError;
