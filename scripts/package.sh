@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack and checks what it installs: the
-# program where xscreensaver finds its hacks, the link on the PATH, the
-# hack's description, the settings desktop entry, the icon and the man page.
-# Also checks that `cmake --install` lays out the same files.
+# Builds the Debian package with CPack, hardened as Debian builds packages,
+# and checks what it installs: the program where xscreensaver finds its
+# hacks, the link on the PATH, the hack's settings, the MATE/Xfce theme, the
+# settings desktop entry, the idle watcher's autostart entry and user unit,
+# the workbench, the icon, the manual pages and the Debian documents. Also
+# checks that `cmake --install` lays out the same files, that the binaries
+# are stripped and hardened, and that lintian finds no error and no warning.
 # Usage: scripts/package.sh   -> build-pkg/nocturnesaver_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 build=build-pkg
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNS_TESTS=OFF -DNS_BENCH=OFF >/dev/null
-ninja -C "$build" nocturnesaver
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNS_TESTS=OFF -DNS_BENCH=OFF -DNS_HARDEN=ON >/dev/null
+ninja -C "$build" nocturnesaver nocturne-transitions desktop_docs
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/nocturnesaver_*.deb | head -1)
 
 expected=(
   ./usr/libexec/xscreensaver/nocturnesaver
   ./usr/bin/nocturnesaver
+  ./usr/bin/nocturne-transitions
   ./usr/share/xscreensaver/config/nocturnesaver.xml
+  ./usr/share/applications/screensavers/nocturnesaver.desktop
   ./usr/share/applications/nocturnesaver-settings.desktop
+  ./usr/share/nocturnesaver/nocturnesaver-idle.desktop
+  ./usr/lib/systemd/user/nocturnesaver-idle.service
   ./usr/share/icons/hicolor/scalable/apps/nocturnesaver.svg
-  ./usr/share/man/man6/nocturnesaver.6
+  ./usr/share/man/man6/nocturnesaver.6.gz
+  ./usr/share/man/man6/nocturne-transitions.6.gz
+  ./usr/share/doc/nocturnesaver/copyright
+  ./usr/share/doc/nocturnesaver/changelog.gz
 )
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 staged=$(mktemp -d)
@@ -39,6 +49,23 @@ grep -qx 'Exec=nocturnesaver /c' "$staged/usr/share/applications/nocturnesaver-s
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$staged/usr/share/applications/nocturnesaver-settings.desktop"
 fi
+
+# The packaged binaries: stripped, and hardened (PIE, RELRO bound at start, fortified calls).
+unpacked=$staged/deb
+dpkg-deb -x "$deb" "$unpacked"
+for bin in usr/libexec/xscreensaver/nocturnesaver usr/bin/nocturne-transitions; do
+  f=$unpacked/$bin
+  readelf -S "$f" | grep -q '\.debug_info\|\.symtab' && { echo "$bin is not stripped"; missing=1; }
+  readelf -h "$f" | grep -q 'Type:.*DYN' || { echo "$bin is not position-independent"; missing=1; }
+  readelf -l "$f" | grep -q GNU_RELRO || { echo "$bin has no RELRO"; missing=1; }
+  readelf -d "$f" | grep -q 'BIND_NOW\|FLAGS.*NOW' || { echo "$bin is not bound now"; missing=1; }
+done
+# Fortified calls show only where the compiler cannot prove a size: check the flags instead.
+grep -q -- '-D_FORTIFY_SOURCE=2 -fstack-protector-strong' "$build/compile_commands.json" ||
+  { echo "the package build lacks the hardening flags"; missing=1; }
+
 dpkg-deb -f "$deb" Package Version Depends Recommends
+# Every error and warning fails; informational tags are shown, not counted.
+lintian --fail-on error,warning --info "$deb" || { echo "lintian: errors or warnings"; missing=1; }
 ((missing)) && exit 1
 echo "ok: $deb"

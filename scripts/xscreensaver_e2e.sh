@@ -86,7 +86,7 @@ chown 65534:65534 "$home/.xscreensaver"
 as_user "$work/libexec/nocturnesaver" --add-to-xscreensaver >/dev/null
 check "our line is the first program of ~/.xscreensaver" \
   bash -c "grep -A1 -m1 '^programs:' '$home/.xscreensaver' | grep -q 'nocturnesaver --root'"
-sed -i "s|\tnocturnesaver --root|\t$work/libexec/nocturnesaver --root|" "$home/.xscreensaver"
+sed -i "s|\" nocturnesaver --root|\" $work/libexec/nocturnesaver --root|" "$home/.xscreensaver"
 
 as_user xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
 daemon_pid=$!

@@ -7,7 +7,7 @@
 
 namespace nocturne {
 
-TRunMode::TRunMode(TMameForm& form, const TRunScreen& screen)
+TRunMode::TRunMode(TMameForm& form, const TRunScreen& screen, const TRunOverrides& overrides)
     : Hotkeys([this](int key) {
         if (GameRuns) GameRuns->WMHotkey(key);
       }) {
@@ -19,21 +19,25 @@ TRunMode::TRunMode(TMameForm& form, const TRunScreen& screen)
   ports.CloseMameForm = [&form] { form.close(); };
   ports.CloseMainWindow = screen.CloseMainWindow;
   ports.Probe = &form.EmulatorProbe();  // asked once at the window's creation
-  GameRuns = std::make_unique<TGameRuns>(ports, form.Options(), form.PasswordOff);
+  TRunOptions options = form.Options();
+  overrides.ApplyTo(options);
+  GameRuns = std::make_unique<TGameRuns>(ports, options, form.PasswordOff);
   // Ended from outside (the daemon, Ctrl+C): the same orderly end as ESC.
   Signals = std::make_unique<TTerminationSignals>([this] { GameRuns->EndSaver(); });
 }
 
-void StartRunMode(TMameForm& form, TSplashForm& splash, const std::string& commandLineGame) {
+void StartRunMode(TMameForm& form, TSplashForm& splash, const std::string& commandLineGame,
+                  const TRunOverrides& overrides) {
   const TRunScreen screen{splash, splash.Image(), [&splash] { splash.close(); }};
-  auto parts = std::make_unique<TRunMode>(form, screen);
+  auto parts = std::make_unique<TRunMode>(form, screen, overrides);
   TGameRuns& runs = parts->Runs();
   splash.SetKeyHandler([&runs](int key) { runs.SplashFormKeyDown(key); });
   form.StartRunMode(std::move(parts), screen, commandLineGame);
 }
 
-void StartRunMode(TMameForm& form, const TRunScreen& screen, const std::string& commandLineGame) {
-  form.StartRunMode(std::make_unique<TRunMode>(form, screen), screen, commandLineGame);
+void StartRunMode(TMameForm& form, const TRunScreen& screen, const std::string& commandLineGame,
+                  const TRunOverrides& overrides) {
+  form.StartRunMode(std::make_unique<TRunMode>(form, screen, overrides), screen, commandLineGame);
 }
 
 }  // namespace nocturne

@@ -8,6 +8,7 @@
 #include "platform/desktop/x11_hotkeys.h"
 #include "platform/desktop/x11_key_synth.h"
 #include "platform/process.h"
+#include "app/command_line.h"
 #include "runs/game_runs.h"
 #include "settings/window/run_screen.h"
 
@@ -26,7 +27,8 @@ class TNoKeys final : public IKeySynth, public IHotkeys {
 
 class TRunMode final : public IRunModeParts {
  public:
-  TRunMode(TMameForm& form, const TRunScreen& screen);
+  // overrides stand in for the settings file's values in this run only.
+  TRunMode(TMameForm& form, const TRunScreen& screen, const TRunOverrides& overrides);
   TGameRuns& Runs() override { return *GameRuns; }
 
  private:
@@ -39,8 +41,10 @@ class TRunMode final : public IRunModeParts {
 };
 
 // Run mode on our own loading screen, which also takes the run keys.
-void StartRunMode(TMameForm& form, TSplashForm& splash, const std::string& commandLineGame);
+void StartRunMode(TMameForm& form, TSplashForm& splash, const std::string& commandLineGame,
+                  const TRunOverrides& overrides = {});
 // The same on another screen (hack mode: the screensaver daemon's window).
-void StartRunMode(TMameForm& form, const TRunScreen& screen, const std::string& commandLineGame);
+void StartRunMode(TMameForm& form, const TRunScreen& screen, const std::string& commandLineGame,
+                  const TRunOverrides& overrides = {});
 
 }  // namespace nocturne

@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "app/desktop_starter.h"
 #include "app/preview_window.h"
 #include "app/run_mode.h"
+#include "app/usage.h"
 #include "app/xscreensaver_file.h"
 #include "art/art_slideshow.h"
 #include "gfx/fast_dib.h"
@@ -61,20 +63,31 @@ void EndWhatAnEarlierRunLeft() {
   SetChildGroupRecordFolder(records);
 }
 
-void CopyScr() {
-  CopyProgramFile(ProgramFile(), kCopyScrTarget, ShowOkMessage);
+void CopyScr(bool runLog) {
+  CopyProgramFile(ProgramFile(), kCopyScrTarget, ShowOkMessage, [runLog](const std::string& note) {
+    std::cerr << "nocturnesaver: " << note << std::endl;
+    if (runLog) AppendLogLine(kRunLogName, LogStamp() + " " + note, true);
+  });
+}
+
+// The places of this user as start-up would decide them, without making any.
+std::string HelpText() {
+  TProgramma& programma = Programma();
+  programma.Places = DecideFilePlaces(FolderIsWritable(programma.ProgramFolder), UserFoldersFromEnvironment());
+  return UsageText(programma.IniFolder() + "NOCTURNESAVER.INI", programma.LogFolder() + kRunLogName);
 }
 
 }  // namespace
 
-int AddToXScreenSaver() {
+int AddToXScreenSaver(bool select) {
   const std::string path = HomeFolder() + "/.xscreensaver";
-  const std::string error = AddToXScreenSaverFile(path, "/etc/X11/app-defaults/XScreenSaver");
+  const std::string error = AddToXScreenSaverFile(path, "/etc/X11/app-defaults/XScreenSaver", select);
   if (!error.empty()) {
     std::cerr << "nocturnesaver: " << error << std::endl;
     return 1;
   }
-  std::cout << path << " runs \"" << kXScreenSaverCommand << "\"" << std::endl;
+  std::cout << path << " runs \"" << kXScreenSaverCommand << "\""
+            << (select ? " as its only screensaver" : "") << std::endl;
   return 0;
 }
 
@@ -82,17 +95,29 @@ int StartUp(int argc, char** argv) {
   const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
   const char* screensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
   const TStartRequest request = DispatchCommandLine(args, screensaverWindow ? screensaverWindow : "");
-  if (!request.Error.empty()) {
-    std::cerr << "nocturnesaver: " << request.Error << std::endl;
-    return 1;
-  }
-  // Needs no display: done before the application starts.
-  if (request.Mode == TStartMode::AddToXScreenSaver) return AddToXScreenSaver();
-
   TProgramma& programma = Programma();
   programma.BaseName = "nocturnesaver";
   programma.IniSubFolder = "";
   programma.LogSubFolder = "";
+  // These need no display: decided before Qt or X are touched.
+  switch (request.Mode) {
+    case TStartMode::Help:
+      std::cout << HelpText();
+      return 0;
+    case TStartMode::Version:
+      std::cout << VersionText();
+      return 0;
+    case TStartMode::UsageError:
+      std::cerr << "nocturnesaver: " << request.Error << "\n" << kUsageHint << std::endl;
+      return 2;
+    case TStartMode::AddToXScreenSaver:
+      return AddToXScreenSaver(request.SelectInXScreenSaver);
+    case TStartMode::Idle:
+      return IdleMode(request.IdleSeconds, request.Overrides);
+    default:
+      break;
+  }
+
   // An installed copy cannot write beside itself: decided once, for every part.
   programma.DecidePlaces();
   EndWhatAnEarlierRunLeft();
@@ -104,7 +129,7 @@ int StartUp(int argc, char** argv) {
 
   switch (request.Mode) {
     case TStartMode::Run:
-      RunMode(request.Game, request.CopyScr);
+      RunMode(request.Game, request.CopyScr, request.Overrides);
       break;
     case TStartMode::Settings:
       SettingsMode(request.CopyScr);
@@ -113,9 +138,9 @@ int StartUp(int argc, char** argv) {
       PreviewMode(request.PreviewWindow);
       break;
     case TStartMode::Hack:
-      HackMode(request.HackWindow, request.Game);
+      HackMode(request.HackWindow, request.Game, request.Overrides);
       return 0;  // no panel was hidden
-    case TStartMode::AddToXScreenSaver:
+    default:
       break;
   }
   // The loading screen hid the panels; every mode shows them again.
@@ -123,8 +148,8 @@ int StartUp(int argc, char** argv) {
   return 0;
 }
 
-void RunMode(const std::string& game, bool copyScr) {
-  if (copyScr) CopyScr();
+void RunMode(const std::string& game, bool copyScr, const TRunOverrides& overrides) {
+  if (copyScr) CopyScr(true);
   AppendLogLine(kRunLogName, "", true);
   AppendLogLine(kRunLogName, LogStamp() + " *************START*************", true);
 
@@ -135,16 +160,17 @@ void RunMode(const std::string& game, bool copyScr) {
   // it (a game's) is gone and left the focus nowhere.
   splash.activateWindow();
   TMameForm form(DesktopPorts());
-  StartRunMode(form, splash, game);
+  StartRunMode(form, splash, game, overrides);
   // A start that already ended the saver (no such game) has closed both windows.
   if (!form.IsEnding()) QApplication::exec();
 }
 
 void SettingsMode(bool copyScr) {
-  if (copyScr) CopyScr();
+  if (copyScr) CopyScr(false);
   TMameForm::TPorts ports = DesktopPorts();
   ports.SettingsWindow = true;
   TMameForm form(ports);
+  if (InstalledForADesktopStarter(DesktopStarterPlaces())) ShowDesktopStarterNote(form);
   form.show();
   form.StartSettingsMode();
   QApplication::exec();
@@ -164,7 +190,7 @@ void PreviewMode(uint64_t previewWindow) {
   form.close();
 }
 
-void HackMode(uint64_t windowId, const std::string& game) {
+void HackMode(uint64_t windowId, const std::string& game, const TRunOverrides& overrides) {
   const unsigned long id = windowId != 0 ? windowId : DefaultRootWindowId();
   const TRect size = TX11ForeignWindow(id).ClientRect();
   if (size.Width() <= 0 || size.Height() <= 0) {
@@ -189,7 +215,8 @@ void HackMode(uint64_t windowId, const std::string& game) {
   THackScreen screen(id, [] { QCoreApplication::quit(); });
   screen.DrawBanner(std::string(), clBlack, clBlack, true, -1);
   TMameForm form(HackPorts());  // stays hidden
-  StartRunMode(form, TRunScreen{screen, screen, [&screen] { screen.Close(); }, false, true}, game);
+  StartRunMode(form, TRunScreen{screen, screen, [&screen] { screen.Close(); }, false, true}, game,
+               overrides);
   if (!form.IsEnding()) QApplication::exec();
 }
 

@@ -5,17 +5,23 @@
 #include <cstdint>
 #include <string>
 
+#include "app/command_line.h"
+
 namespace nocturne {
 
 int StartUp(int argc, char** argv);
 
 // The three start-up procedures; each returns when its mode has ended.
-void RunMode(const std::string& game, bool copyScr);
+void RunMode(const std::string& game, bool copyScr, const TRunOverrides& overrides = {});
 void SettingsMode(bool copyScr);
 void PreviewMode(uint64_t previewWindow);
 // Started by the screensaver daemon: the configured mode inside the window
 // (0: the root window); a window below kHackMinimum shows the art only.
-void HackMode(uint64_t window, const std::string& game);
+void HackMode(uint64_t window, const std::string& game, const TRunOverrides& overrides = {});
+// Watches the X server for idleSeconds without input, runs the saver as /s
+// would (with overrides) and watches again; returns only on a signal or when
+// the display is gone.
+int IdleMode(int64_t idleSeconds, const TRunOverrides& overrides);
 
 // The daemon's settings preview is smaller than this: art only, like preview mode.
 constexpr int32_t kHackMinimumWidth = 640;

@@ -81,7 +81,10 @@ bool RunsUs(const std::vector<TLine>& lines, size_t first, size_t last) {
   return false;
 }
 
-const std::string kEntryLine = std::string("\t\t\t\t") + kXScreenSaverCommand + "\t\t\t    \\n\\";
+// The quoted name is what the daemon's list shows; without it the list
+// would show the command's word, capitalised.
+const std::string kEntryLine =
+    std::string("\t\t\t\t\"") + kXScreenSaverLabel + "\" " + kXScreenSaverCommand + "\t\t    \\n\\";
 
 // The "programs:" block with our entry first: the opening line is kept when
 // it only opens the list, else its entries move to a line of their own.
@@ -108,7 +111,67 @@ std::string BlockWithUs(const std::vector<TLine>& lines, size_t first, size_t la
   return block;
 }
 
+// The number of the first entry of the programs list that runs us, counted
+// as the daemon counts "selected:" (every entry, disabled ones too); -1: none.
+int OurIndex(const std::vector<TLine>& lines) {
+  const size_t first = FindResource(lines, {"programs"});
+  if (first == std::string::npos) return -1;
+  const size_t last = BlockEnd(lines, first);
+  std::string joined;
+  for (size_t i = first; i <= last; ++i) {
+    std::string text = lines[i].Text;
+    if (ContinuesOnNextLine(text)) text.pop_back();
+    joined += text + " ";
+  }
+  joined.erase(0, joined.find(':') + 1);
+  int index = 0;
+  size_t start = 0;
+  while (start < joined.size()) {
+    size_t end = joined.find("\\n", start);
+    if (end == std::string::npos) end = joined.size();
+    const std::string entry = joined.substr(start, end - start);
+    if (entry.find_first_not_of(" \t") != std::string::npos) {
+      if (RunsUs({{entry, ""}}, 0, 0)) return index;
+      ++index;
+    }
+    start = end + 2;
+  }
+  return -1;
+}
+
+// The resource's line set to value, or added at the end.
+std::string WithResource(const std::string& text, const std::string& name, const std::string& value) {
+  std::vector<TLine> lines = SplitKeepingEnds(text);
+  const std::string line = name + ":\t\t" + value;
+  const size_t at = FindResource(lines, {name});
+  std::string out;
+  if (at == std::string::npos) {
+    out = text;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    return out + line + "\n";
+  }
+  const size_t last = BlockEnd(lines, at);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == at) out += line + (lines[last].End.empty() ? "" : "\n");
+    if (i < at || i > last) out += lines[i].Text + lines[i].End;
+  }
+  return out;
+}
+
 }  // namespace
+
+bool ProgramsListRunsUs(const std::string& userFile) {
+  const std::vector<TLine> lines = SplitKeepingEnds(userFile);
+  const size_t first = FindResource(lines, {"programs"});
+  return first != std::string::npos && RunsUs(lines, first, BlockEnd(lines, first));
+}
+
+TProgramsEdit SelectOurs(const std::string& userFile) {
+  const int index = OurIndex(SplitKeepingEnds(userFile));
+  if (index < 0) return {userFile, false};
+  const std::string text = WithResource(WithResource(userFile, "mode", "one"), "selected", std::to_string(index));
+  return {text, text != userFile};
+}
 
 TProgramsEdit AddToProgramsList(const std::string& userFile, const std::string& appDefaults) {
   const std::vector<TLine> lines = SplitKeepingEnds(userFile);
@@ -145,7 +208,8 @@ TProgramsEdit AddToProgramsList(const std::string& userFile, const std::string& 
   return {text, true};
 }
 
-std::string AddToXScreenSaverFile(const std::string& givenPath, const std::string& appDefaultsPath) {
+std::string AddToXScreenSaverFile(const std::string& givenPath, const std::string& appDefaultsPath,
+                                  bool select) {
   std::error_code ec;
   // Edit what a link points at, so the link (a dotfile manager's) stays.
   fs::path path = givenPath;
@@ -164,7 +228,11 @@ std::string AddToXScreenSaverFile(const std::string& givenPath, const std::strin
   if (exists && !read(path, current)) return "cannot read " + path.string();
   read(appDefaultsPath, defaults);  // none: our line alone
 
-  const TProgramsEdit edit = AddToProgramsList(current, defaults);
+  TProgramsEdit edit = AddToProgramsList(current, defaults);
+  if (select) {
+    const TProgramsEdit selected = SelectOurs(edit.Text);
+    edit = {selected.Text, edit.Changed || selected.Changed};
+  }
   if (!edit.Changed) return "";
 
   // Built by appending: GCC 12 warns falsely (-Wrestrict) on the chained "+" in Release builds.

@@ -10,8 +10,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOurs = "\t\t\t\tnocturnesaver --root\t\t\t    \\n\\\n";
-const std::string kOursLast = "\t\t\t\tnocturnesaver --root\t\t\t    \\n\n";
+const std::string kOurs = "\t\t\t\t\"Nocturne ScreenSaver\" nocturnesaver --root\t\t    \\n\\\n";
+const std::string kOursLast = "\t\t\t\t\"Nocturne ScreenSaver\" nocturnesaver --root\t\t    \\n\n";
 const std::string kOpening = "programs:\t\t\t\t\t\t\t\t      \\\n";
 const std::string kDefaults =
     "*fade:\t\t\tTrue\n"
@@ -87,6 +87,38 @@ TEST_F(XScreenSaverFile, ReplacedWholeWithItsPermissionsAndThroughALink) {
   fs::create_directories(fresh.parent_path());
   EXPECT_EQ(AddToXScreenSaverFile(fresh, ""), "");
   EXPECT_EQ(test::ReadBytes(fresh), kOpening + kOursLast);
+
+  // --select on a file of its own: the list, then ours as the one saver.
+  const fs::path selected = Root / "other" / ".xscreensaver";
+  fs::create_directories(selected.parent_path());
+  EXPECT_EQ(AddToXScreenSaverFile(selected, "", true), "");
+  EXPECT_EQ(test::ReadBytes(selected), kOpening + kOursLast + "mode:\t\tone\nselected:\t\t0\n");
+}
+
+TEST(SelectOurs, MakesOurEntryTheOneTheDaemonRuns) {
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;  // empty: unchanged
+  } cases[] = {
+      {"random mode, ours third after a disabled one",
+       "mode:\t\trandom\nselected:\t-1\nprograms:\t\\\n\t\tmaze --root \\n\\\n- GL:\tgears --root \\n\\\n"
+       "\t\t\"Nocturne ScreenSaver\" nocturnesaver --root \\n\nlock:\tFalse\n",
+       "mode:\t\tone\nselected:\t\t2\nprograms:\t\\\n\t\tmaze --root \\n\\\n- GL:\tgears --root \\n\\\n"
+       "\t\t\"Nocturne ScreenSaver\" nocturnesaver --root \\n\nlock:\tFalse\n"},
+      {"an entry over two lines counts once; no mode or selected lines yet",
+       "programs: \\\n  qix -root -count 4 \\\n\t-transparent \\n\\\n  /opt/nocturnesaver --root \\n\n",
+       "programs: \\\n  qix -root -count 4 \\\n\t-transparent \\n\\\n  /opt/nocturnesaver --root \\n\n"
+       "mode:\t\tone\nselected:\t\t1\n"},
+      {"already so", "mode:\t\tone\nselected:\t\t0\nprograms: nocturnesaver --root\n", ""},
+      {"no entry of ours: nothing to select", "mode:\t\trandom\nprograms: maze --root\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TProgramsEdit edit = SelectOurs(c.before);
+    EXPECT_EQ(edit.Changed, !c.after.empty());
+    EXPECT_EQ(edit.Text, c.after.empty() ? c.before : c.after);
+  }
 }
 
 }  // namespace
