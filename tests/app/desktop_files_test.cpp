@@ -102,7 +102,7 @@ TEST(DesktopFiles, TheManPageDocumentsEveryListedOption) {
     for (size_t at = 4; (at = name.find('-', at)) != std::string::npos; at += 2) name.replace(at, 1, "\\-");
     EXPECT_NE(page.find(name), std::string::npos) << name;
   }
-  for (const char* key : {"PATHEDIT", "PARAMETEREDIT", "FUNCTIONRADIO", "SWITCHEDIT", "SOUNDCHECK", "LOADINGCHECK",
+  for (const char* key : {"PATHEDIT", "ARTPATHEDIT", "PARAMETEREDIT", "FUNCTIONRADIO", "SWITCHEDIT", "SOUNDCHECK", "LOADINGCHECK",
                           "FILTERRADIO", "GAMEINI", "RIZAVIRCHECKBOX", "NOCTURNESAVER.INI", "mamelog.txt"})
     EXPECT_NE(page.find(key), std::string::npos) << key;
 }
