@@ -109,7 +109,7 @@ void SetHackWindow(TStartRequest& request, const std::string* givenId,
   if (!id) return;  // the root window
   request.HackWindow = ReadWindowId(*id);
   if (request.HackWindow == 0) {
-    request.Mode = TStartMode::UsageError;
+    request.Mode = TStartMode::NoWindow;
     request.Error = "not an X11 window id: \"" + *id + "\"";
   }
 }

@@ -18,7 +18,9 @@ struct TRunOptions;
 // AddToXScreenSaver: the per-user install step (our line in ~/.xscreensaver).
 // Idle: the watcher that starts run mode after a time without input.
 // Help, Version: print and end; UsageError: Error says why, exit status 2.
-enum class TStartMode { Run, Settings, Preview, Hack, AddToXScreenSaver, Idle, Help, Version, UsageError };
+// NoWindow: a window id that can name no window (exit status 1, as for an
+// id of a window that is not there); UsageError: a command line we do not take (2).
+enum class TStartMode { Run, Settings, Preview, Hack, AddToXScreenSaver, Idle, Help, Version, UsageError, NoWindow };
 
 constexpr const char* kAddToXScreenSaverOption = "--add-to-xscreensaver";
 // The longest idle time the X server's screen-saver timer can hold (32767 s).

@@ -36,6 +36,7 @@ class TRunMode final : public IRunModeParts {
   TX11Hotkeys Hotkeys;
   TNoKeys NoKeys;
   TProcessLauncher Launcher;
+  std::unique_ptr<IProcessLauncher> GameLauncher;  // games inside the screen's window, when it has one
   std::unique_ptr<TGameRuns> GameRuns;
   std::unique_ptr<TTerminationSignals> Signals;
 };

@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
@@ -110,6 +111,9 @@ int StartUp(int argc, char** argv) {
     case TStartMode::UsageError:
       std::cerr << "nocturnesaver: " << request.Error << "\n" << kUsageHint << std::endl;
       return 2;
+    case TStartMode::NoWindow:
+      std::cerr << "nocturnesaver: " << request.Error << std::endl;
+      return 1;
     case TStartMode::AddToXScreenSaver:
       return AddToXScreenSaver(request.SelectInXScreenSaver);
     case TStartMode::Idle:
@@ -135,11 +139,9 @@ int StartUp(int argc, char** argv) {
       SettingsMode(request.CopyScr);
       break;
     case TStartMode::Preview:
-      PreviewMode(request.PreviewWindow);
-      break;
+      return PreviewMode(request.PreviewWindow);  // no panel was hidden
     case TStartMode::Hack:
-      HackMode(request.HackWindow, request.Game, request.Overrides);
-      return 0;  // no panel was hidden
+      return HackMode(request.HackWindow, request.Game, request.Overrides);
     default:
       break;
   }
@@ -176,48 +178,92 @@ void SettingsMode(bool copyScr) {
   QApplication::exec();
 }
 
-void PreviewMode(uint64_t previewWindow) {
-  // Handle 0 names no window at all: nothing to draw into, so end at once.
-  if (previewWindow == 0) return;
-  TPreviewWindow window(previewWindow);
-  // A window that never shows would keep us waiting for ever; give it a while.
-  WaitMs(ApplicationEventLoop(), kPreviewWaitMs, [&window] { return window.IsVisible(); });
-  if (!window.IsVisible()) return;
+namespace {
 
-  TMameForm form(DesktopPorts());  // stays hidden
-  form.Slideshow().RunPreview(window);
-  form.Ending = true;
-  form.close();
+bool WindowIsThere(unsigned long id) {
+  const TRect size = TX11ForeignWindow(id).ClientRect();
+  return size.Width() > 0 && size.Height() > 0;
 }
 
-void HackMode(uint64_t windowId, const std::string& game, const TRunOverrides& overrides) {
-  const unsigned long id = windowId != 0 ? windowId : DefaultRootWindowId();
-  const TRect size = TX11ForeignWindow(id).ClientRect();
-  if (size.Width() <= 0 || size.Height() <= 0) {
-    std::cerr << "nocturnesaver: cannot draw into window 0x" << std::hex << id << std::endl;
-    return;
-  }
-  Programma().ReportFileError = [](const std::string& message) { std::cerr << message << std::endl; };
-
-  if (size.Width() < kHackMinimumWidth || size.Height() < kHackMinimumHeight) {
-    // The daemon's small settings preview: the slideshow only, as preview mode.
-    TPreviewWindow window(id);
-    TMameForm form(HackPorts());  // stays hidden
-    TTerminationSignals endOnSignal([&form] { form.Ending = true; });
-    form.Slideshow().RunPreview(window);
-    form.Ending = true;
-    form.close();
-    return;
-  }
-
+// The configured mode inside a window of 640 x 480 or more: the banners and
+// the art drawn into it, games on a nested X server inside it. Ends with the
+// saver, and when the window is destroyed (the daemon or the preview dialog
+// is done with it).
+void RunInWindow(unsigned long id, bool gamesInWindow, const std::string& game, const TRunOverrides& overrides) {
   AppendLogLine(kRunLogName, "", true);
   AppendLogLine(kRunLogName, LogStamp() + " *************START*************", true);
   THackScreen screen(id, [] { QCoreApplication::quit(); });
   screen.DrawBanner(std::string(), clBlack, clBlack, true, -1);
   TMameForm form(HackPorts());  // stays hidden
-  StartRunMode(form, TRunScreen{screen, screen, [&screen] { screen.Close(); }, false, true}, game,
-               overrides);
+  TRunScreen runScreen{screen, screen, [&screen] { screen.Close(); }, false, true};
+  if (gamesInWindow) {
+    runScreen.GameWindow = id;
+    runScreen.GameWidth = screen.Width();
+    runScreen.GameHeight = screen.Height();
+  }
+  QTimer windowWatch;
+  QObject::connect(&windowWatch, &QTimer::timeout, [&] {
+    if (screen.WindowExists()) return;
+    windowWatch.stop();
+    if (TGameRuns* runs = form.Runs()) runs->EndSaver();
+    screen.Close();
+  });
+  windowWatch.start(kWindowWatchMs);
+  StartRunMode(form, runScreen, game, overrides);
   if (!form.IsEnding()) QApplication::exec();
+}
+
+// The art slideshow alone, in a window too small for games.
+void ArtInWindow(unsigned long id) {
+  TPreviewWindow window(id);
+  TMameForm form(HackPorts());  // stays hidden
+  TTerminationSignals endOnSignal([&form] { form.Ending = true; });
+  form.Slideshow().RunPreview(window);
+  form.Ending = true;
+  form.close();
+}
+
+bool BigEnoughForGames(unsigned long id) {
+  const TRect size = TX11ForeignWindow(id).ClientRect();
+  return size.Width() >= kHackMinimumWidth && size.Height() >= kHackMinimumHeight;
+}
+
+}  // namespace
+
+int PreviewMode(uint64_t previewWindow) {
+  if (previewWindow == 0 || !WindowIsThere(previewWindow)) {
+    std::cerr << "nocturnesaver: no window " << previewWindow << " to draw into (/p <window id>)" << std::endl;
+    return 1;
+  }
+  TPreviewWindow window(previewWindow);
+  // A window that never shows would keep us waiting for ever; give it a while.
+  WaitMs(ApplicationEventLoop(), kPreviewWaitMs, [&window] { return window.IsVisible(); });
+  if (!window.IsVisible()) return 0;
+  // A preview large enough shows what the saver will show, games included.
+  if (BigEnoughForGames(previewWindow)) {
+    Programma().ReportFileError = [](const std::string& message) { std::cerr << message << std::endl; };
+    RunInWindow(previewWindow, true, "", {});
+    return 0;
+  }
+  TMameForm form(DesktopPorts());  // stays hidden
+  form.Slideshow().RunPreview(window);
+  form.Ending = true;
+  form.close();
+  return 0;
+}
+
+int HackMode(uint64_t windowId, const std::string& game, const TRunOverrides& overrides) {
+  const unsigned long id = windowId != 0 ? windowId : DefaultRootWindowId();
+  if (!WindowIsThere(id)) {
+    std::cerr << "nocturnesaver: no window 0x" << std::hex << id << std::dec << " to draw into" << std::endl;
+    return 1;
+  }
+  Programma().ReportFileError = [](const std::string& message) { std::cerr << message << std::endl; };
+  if (BigEnoughForGames(id))
+    RunInWindow(id, windowId != 0, game, overrides);  // the root window has no need of a nested server
+  else
+    ArtInWindow(id);  // the daemon's small settings preview: the slideshow only
+  return 0;
 }
 
 }  // namespace nocturne

@@ -171,6 +171,8 @@ struct TExecPlan {
   std::vector<std::string> Args;
   std::vector<char*> Argv;
   std::string WorkingDir;
+  std::vector<std::string> Env;
+  std::vector<char*> Envp;
 
   explicit TExecPlan(const TChildCommand& command) {
     namespace fs = std::filesystem;
@@ -184,6 +186,17 @@ struct TExecPlan {
     for (auto& a : Args) Argv.push_back(a.data());
     Argv.push_back(nullptr);
     WorkingDir = command.WorkingDir;
+    // The caller's environment with the command's entries in place of the same names.
+    const auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** e = environ; e && *e; ++e) {
+      const std::string entry = *e;
+      const bool replaced = std::any_of(command.Environment.begin(), command.Environment.end(),
+                                        [&](const std::string& own) { return nameOf(own) == nameOf(entry); });
+      if (!replaced) Env.push_back(entry);
+    }
+    Env.insert(Env.end(), command.Environment.begin(), command.Environment.end());
+    for (auto& e : Env) Envp.push_back(e.data());
+    Envp.push_back(nullptr);
   }
 };
 
@@ -227,7 +240,7 @@ std::string StartFailureText(const TExecPlan& plan, TStartStep step, int error) 
   if (::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC) != 0)
     for (int fd = 3; fd < 65536; ++fd)
       if (fd != errorFd) ::close(fd);
-  ::execv(plan.Path.c_str(), plan.Argv.data());
+  ::execve(plan.Path.c_str(), plan.Argv.data(), plan.Envp.data());
   ChildFail(errorFd, TStartStep::Exec);
 }
 

@@ -25,6 +25,9 @@ struct TChildCommand {
   std::string Executable;              // path of the program file; relative to the caller's folder
   std::vector<std::string> Arguments;  // argv[1] onwards, each passed as data
   std::string WorkingDir;              // empty: the caller's folder
+  // "NAME=value" entries that replace or add to the caller's environment
+  // (a game on another display: DISPLAY, XAUTHORITY).
+  std::vector<std::string> Environment = {};
 };
 
 // A started child. Destroying it kills a child that still runs and reaps it.

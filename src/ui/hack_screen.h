@@ -32,6 +32,8 @@ class THackScreen final : public ILoadingScreen, public IPictureControl {
   int32_t Width() const override { return Size.Width(); }
   int32_t Height() const override { return Size.Height(); }
   bool IsVisible() const override { return Window.IsVisible(); }
+  // False once the window has been destroyed.
+  bool WindowExists() const { return Window.ClientRect().Width() > 0; }
   void Repaint() override;
 
  private:

@@ -202,6 +202,24 @@ TEST(ProcessLauncher, ArgumentsArePassedAsDataNeverThroughAShell) {
   EXPECT_FALSE(fs::exists(dir.Path + "/pwned"));
 }
 
+// A game on another display gets DISPLAY and XAUTHORITY of its own; the
+// rest of the environment is the saver's.
+TEST(ProcessLauncher, EnvironmentEntriesReplaceOrAddToTheSaversOwn) {
+  ::setenv("NS_KEPT", "kept", 1);
+  ::setenv("NS_REPLACED", "old", 1);
+  TChildCommand command{"/usr/bin/env", {}, ""};
+  command.Environment = {"NS_REPLACED=new", "NS_ADDED=a=b"};
+  TProcessLauncher launcher;
+  const auto out = launcher.RunForOutput(command, 10000);
+  ::unsetenv("NS_KEPT");
+  ::unsetenv("NS_REPLACED");
+  ASSERT_TRUE(out);
+  EXPECT_NE(out->find("NS_KEPT=kept\n"), std::string::npos) << *out;
+  EXPECT_NE(out->find("NS_REPLACED=new\n"), std::string::npos) << *out;
+  EXPECT_EQ(out->find("NS_REPLACED=old"), std::string::npos) << *out;
+  EXPECT_NE(out->find("NS_ADDED=a=b\n"), std::string::npos) << *out;
+}
+
 TEST(ProcessLauncher, WorkingFolderStandardInputAndARelativeProgram) {
   TTempDir dir;
   fs::create_directory(dir.Path + "/with blank");

@@ -25,6 +25,11 @@ struct TRunScreen {
   // The first picture at once and no pause on "LOADING", so the daemon's
   // blanked screen shows something as soon as it can.
   bool StartAtOnce = false;
+  // Nonzero: the window games are shown in, on a nested X server of their
+  // own (a daemon's or a preview's window); zero: the emulator opens its own
+  // full-screen window.
+  unsigned long GameWindow = 0;
+  int GameWidth = 0, GameHeight = 0;
 };
 
 // The game runs and the ports they hold references to, owned together so
