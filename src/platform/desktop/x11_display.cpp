@@ -1,6 +1,10 @@
 #include "platform/desktop/x11_display.h"
 
+#include <sys/socket.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QGuiApplication>
 #include <X11/Xlib.h>
@@ -66,6 +70,26 @@ void TX11GCDeleter::operator()(_XGC* gc) const { XFreeGC(Dpy, gc); }
 
 void TX11ImageDeleter::operator()(XImage* image) const {
   XDestroyImage(image);  // frees image->data with free()
+}
+
+TX11ServerClock::TX11ServerClock(Display* display) {
+  if (!display) return;
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) Pid = peer.pid;
+}
+
+double TX11ServerClock::CpuMs() const {
+  if (Pid <= 0) return 0;
+  // schedstat counts nanoseconds; /proc/PID/stat would only count 10 ms ticks.
+  // The server's drawing runs on its main thread, whose time the process file gives.
+  const std::string path = "/proc/" + std::to_string(Pid) + "/schedstat";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return 0;
+  unsigned long long ns = 0;
+  const bool read = std::fscanf(file, "%llu", &ns) == 1;
+  std::fclose(file);
+  return read ? double(ns) / 1e6 : 0;
 }
 
 Display* QtX11Display() {

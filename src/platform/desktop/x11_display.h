@@ -69,6 +69,20 @@ struct TX11ImageDeleter {
 };
 using TX11Image = std::unique_ptr<_XImage, TX11ImageDeleter>;
 
+// The processor time the X server behind a connection has used, for
+// measuring what presenting costs on both sides. Only a local server (a Unix
+// socket) can be asked; Known() is false for any other.
+class TX11ServerClock {
+ public:
+  explicit TX11ServerClock(Display* display);
+  bool Known() const { return Pid > 0; }
+  // Milliseconds of processor time since the server started; 0 when unknown.
+  double CpuMs() const;
+
+ private:
+  int Pid = 0;
+};
+
 // The display Qt's xcb platform uses, or nullptr on another platform (offscreen).
 Display* QtX11Display();
 
