@@ -25,6 +25,10 @@ class TPictureControl : public QWidget, public IPictureControl {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Writes the bitmap straight into Qt's backing store; false where it cannot
+  // (another image format, a scaled screen), and the painter draws it instead.
+  bool WriteIntoBackingStore(ptrdiff_t step);
+
   TBitmap Bitmap;
 };
 

@@ -35,17 +35,24 @@ int HandleXError(Display* display, XErrorEvent* error) {
   TX11ErrorTrap::RecordError(display, error->error_code);
   return 0;
 }
+
+// Waits for the server unless it has answered every request made so far:
+// then every error is in already, and a round trip would only cost time
+// (a frame's present would pay it twice).
+void SyncIfPending(Display* display) {
+  if (display && NextRequest(display) - 1 != LastKnownRequestProcessed(display)) XSync(display, False);
+}
 }  // namespace
 
 TX11ErrorTrap::TX11ErrorTrap(Display* display) : Dpy(display), Outer(CurrentTrap) {
   // Errors of earlier requests belong to whoever made them, not to this scope.
-  if (Dpy) XSync(Dpy, False);
+  SyncIfPending(Dpy);
   Previous = reinterpret_cast<void*>(XSetErrorHandler(&HandleXError));
   CurrentTrap = this;
 }
 
 TX11ErrorTrap::~TX11ErrorTrap() {
-  if (Dpy) XSync(Dpy, False);
+  SyncIfPending(Dpy);
   CurrentTrap = Outer;
   XSetErrorHandler(reinterpret_cast<THandler>(Previous));
 }

@@ -1,5 +1,7 @@
 #include "platform/desktop/x11_presenter.h"
 
+#include "platform/desktop/bgrx_rows.h"
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -46,33 +48,13 @@ void ConvertRows(const uint8_t* source, ptrdiff_t sourceStride, int32_t width, i
   }
 }
 
-// Blue, green, red bytes to little-endian 0x00RRGGBB words, four pixels
-// (three source words) at a time.
-void ConvertRowsBgrx(const uint8_t* source, ptrdiff_t sourceStride, int32_t width, int32_t height, uint8_t* target,
-                     ptrdiff_t targetStride) {
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* in = source + y * sourceStride;
-    uint32_t* out = reinterpret_cast<uint32_t*>(target + y * targetStride);
-    int32_t x = 0;
-    for (; x + 4 <= width; x += 4, in += 12, out += 4) {
-      uint32_t w[3];
-      std::memcpy(w, in, 12);
-      out[0] = w[0] & 0xFFFFFF;
-      out[1] = ((w[0] >> 24) | (w[1] << 8)) & 0xFFFFFF;
-      out[2] = ((w[1] >> 16) | (w[2] << 16)) & 0xFFFFFF;
-      out[3] = w[2] >> 8;
-    }
-    for (; x < width; ++x, in += 3) *out++ = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16;
-  }
-}
-
 bool Convert(const uint8_t* source, ptrdiff_t sourceStride, int32_t width, int32_t height, XImage& image,
              const TPresentFormat& f) {
   uint8_t* target = reinterpret_cast<uint8_t*>(image.data);
   const ptrdiff_t targetStride = image.bytes_per_line;
   const bool msb = image.byte_order == MSBFirst;
   if (f.Bgrx && image.bits_per_pixel == 32 && !msb) {
-    ConvertRowsBgrx(source, sourceStride, width, height, target, targetStride);
+    ConvertBgrToBgrx(source, sourceStride, width, height, target, targetStride);
     return true;
   }
   switch (image.bits_per_pixel * (msb ? -1 : 1)) {
