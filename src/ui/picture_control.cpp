@@ -5,6 +5,7 @@
 
 #include <QBackingStore>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "platform/desktop/bgrx_rows.h"
@@ -24,13 +25,15 @@ TBitmap& TPictureControl::Picture() {
 
 void TPictureControl::Repaint() { repaint(); }
 
-bool TPictureControl::WriteIntoBackingStore(ptrdiff_t step) {
+bool TPictureControl::WriteIntoBackingStore(QPainter& painter, ptrdiff_t step) {
   // Qt's backing store is an RGB32 image (in shared memory with the X server
   // when it can be): converting our rows straight into it is the frame's one
   // copy on our side, where drawing a 24-bit image would convert and copy.
   QBackingStore* store = backingStore();
   auto* image = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
-  if (!image || step <= 0 || image->devicePixelRatio() != 1.0 ||
+  // Rendering elsewhere (grab, render) paints on its own device.
+  const QPaintEngine* engine = painter.paintEngine();
+  if (!image || !engine || engine->paintDevice() != image || step <= 0 || image->devicePixelRatio() != 1.0 ||
       (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied))
     return false;
   const QPoint at = mapTo(window(), QPoint(0, 0));
@@ -45,8 +48,8 @@ bool TPictureControl::WriteIntoBackingStore(ptrdiff_t step) {
 void TPictureControl::paintEvent(QPaintEvent*) {
   const int32_t w = Bitmap.Width(), h = Bitmap.Height();
   const ptrdiff_t step = h > 1 ? Bitmap.ScanLine(1) - Bitmap.ScanLine(0) : Bitmap.RowStep();
-  const bool written = w > 0 && h > 0 && Bitmap.PixelFormat() == 24 && WriteIntoBackingStore(step);
   QPainter painter(this);
+  const bool written = w > 0 && h > 0 && Bitmap.PixelFormat() == 24 && WriteIntoBackingStore(painter, step);
   if (written) {
     // Only the margins are left.
   } else if (w > 0 && h > 0 && Bitmap.PixelFormat() == 24) {
