@@ -46,6 +46,9 @@ class TX11ErrorTrap {
 
   // Syncs and returns the first error code seen in the scope so far (0 = none).
   int Check();
+  // The same without the sync: enough after a request that waits for its
+  // reply, whose error has then come in its place.
+  int Seen() const { return FirstError; }
 
   // Called by the installed handler: files an error with the innermost trap of its connection.
   static void RecordError(Display* display, int errorCode);

@@ -16,15 +16,16 @@ bool TX11ForeignWindow::IsVisible() const {
   if (!Connection.IsOpen() || WindowId == 0) return false;
   TX11ErrorTrap trap(Connection.Get());
   XWindowAttributes attributes;
+  // Asked before every frame: one round trip, the reply's, and no sync besides.
   const bool ok = XGetWindowAttributes(Connection.Get(), WindowId, &attributes) != 0;
-  return ok && trap.Check() == 0 && attributes.map_state == IsViewable;
+  return ok && trap.Seen() == 0 && attributes.map_state == IsViewable;
 }
 
 TRect TX11ForeignWindow::ClientRect() const {
   if (!Connection.IsOpen() || WindowId == 0) return {};
   TX11ErrorTrap trap(Connection.Get());
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(Connection.Get(), WindowId, &attributes) || trap.Check() != 0) return {};
+  if (!XGetWindowAttributes(Connection.Get(), WindowId, &attributes) || trap.Seen() != 0) return {};
   return Rect(0, 0, attributes.width, attributes.height);
 }
 
