@@ -103,6 +103,7 @@ void TEffects::LoadPictureDIB(TFastDIB& surface, bool fit) {
   TBitmap picture;
   if (fit) picture.SetSize(surface.Width(), surface.RowCount());  // black until a picture comes
   LoadPicture(picture, fit, {});
+  if (!fit) ReduceToArea(picture, AreaWidth(), AreaHeight());
   surface.CopyFromBitmap(picture);
 }
 
