@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev libpng-dev libjpeg-dev libzip-dev libx11-dev libxtst-dev
+  qt6-base-dev libpng-dev libjpeg-dev libzip-dev libx11-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev libwebp-dev
   xvfb xdotool x11-utils fonts-liberation2 mame xscreensaver
 )
