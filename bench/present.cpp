@@ -3,10 +3,13 @@
 //   - the loading screen's picture control: a synchronous Qt repaint of the
 //     control's bitmap (backing store, then the server);
 //   - the preview's foreign window: the frame converted to the window's
-//     visual and put with XPutImage (one round trip per frame, which also
-//     waits for the previous frame's image to be taken).
-// Each present counter `vs_memcpy` is its time over the memcpy's, measured
-// just before it. Needs an X display at least 1920 x 1080, e.g.
+//     visual while written into a shared-memory image and put with
+//     XShmPutImage (one round trip per frame); and the same without MIT-SHM,
+//     as on a remote display (XPutImage through the socket).
+// Each present counter `vs_memcpy` is its wall time over the memcpy's,
+// measured just before it; `cpu_ms` is the processor time of a present, this
+// program's and the X server's together, and `cpu_vs_memcpy` that over the
+// memcpy's. Needs an X display at least 1920 x 1080, e.g.
 //   Xvfb :95 -screen 0 1920x1080x24 & DISPLAY=:95 bench_present
 // and skips (exit code 0) without one.
 #include <benchmark/benchmark.h>
@@ -21,8 +24,10 @@
 #include <iostream>
 #include <vector>
 
-#include "app/preview_window.h"
+#include <ctime>
+
 #include "platform/desktop/x11_display.h"
+#include "platform/desktop/x11_foreign_window.h"
 #include "ui/picture_control.h"
 
 namespace nocturne {
@@ -64,11 +69,20 @@ void WaitUntilExposed(QWidget& widget) {
   QApplication::processEvents();
 }
 
-// Times each iteration with the wall clock and relates it to the memcpy.
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Times each iteration with the wall clock and relates it to the memcpy; the
+// processor time (ours and the server's) is taken over all iterations.
 template <typename Present>
 void RunPresents(benchmark::State& state, Present present) {
   const double copy = MemcpyMs();
+  const TX11ServerClock server(QtX11Display());
   std::vector<double> times;
+  const double cpuStart = ProcessCpuMs() + server.CpuMs();
   for (auto _ : state) {
     const double t = NowMs();
     present();
@@ -76,10 +90,14 @@ void RunPresents(benchmark::State& state, Present present) {
     times.push_back(ms);
     state.SetIterationTime(ms / 1000);
   }
+  const double cpu = (ProcessCpuMs() + server.CpuMs() - cpuStart) / double(times.size());
   std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
   state.counters["memcpy_ms"] = copy;
   state.counters["median_ms"] = times[times.size() / 2];
   state.counters["vs_memcpy"] = times[times.size() / 2] / copy;
+  state.counters["cpu_ms"] = cpu;
+  state.counters["cpu_vs_memcpy"] = cpu / copy;
+  if (!server.Known()) state.SetLabel("the X server's processor time is unknown (not a local server)");
 }
 
 void BM_Memcpy(benchmark::State& state) {
@@ -103,25 +121,28 @@ void BM_PresentPictureControl(benchmark::State& state) {
   });
 }
 
-// The preview: a window of "another client" (ours, through its own connection).
+// The preview and hack mode: a window of "another client" (ours, through its
+// own connection), with shared memory (range 1) or without (0).
 void BM_PresentForeignWindow(benchmark::State& state) {
   QWidget host;
   host.setAttribute(Qt::WA_NativeWindow);
   host.setGeometry(0, 0, kWidth, kHeight);
   WaitUntilExposed(host);
-  TPreviewWindow window(static_cast<unsigned long>(host.winId()));
+  TX11ForeignWindow window(static_cast<unsigned long>(host.winId()), state.range(0) != 0);
   TBitmap frame;
   Fill(frame, 2);
-  if (window.Width() < kWidth || window.Height() < kHeight) {
+  if (window.ClientRect().Width() < kWidth || window.ClientRect().Height() < kHeight) {
     state.SkipWithError("the window did not get 1920 x 1080: is the screen smaller?");
     return;
   }
-  RunPresents(state, [&] { window.Present(frame); });
+  const ptrdiff_t step = frame.ScanLine(1) - frame.ScanLine(0);
+  RunPresents(state, [&] { window.PutPicture(frame.ScanLine(0), step, kWidth, kHeight); });
+  if (state.range(0) != 0 && !window.PresentsThroughShm()) state.SetLabel("MIT-SHM was not available");
 }
 
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentPictureControl)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_PresentForeignWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PresentForeignWindow)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace nocturne

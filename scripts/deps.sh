@@ -4,10 +4,10 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  qt6-base-dev libpng-dev libjpeg-dev libzip-dev libx11-dev libxtst-dev libxss-dev
+  qt6-base-dev libpng-dev libjpeg-dev libzip-dev libx11-dev libxext-dev libxtst-dev libxss-dev
   libgtest-dev libgmock-dev libbenchmark-dev libwebp-dev
   xvfb xdotool x11-utils fonts-liberation2 mame xscreensaver lintian
-  mate-screensaver dbus-daemon dconf-service
+  mate-screensaver dbus-daemon dconf-service xserver-xephyr
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -103,6 +103,7 @@ void TEffects::LoadPictureDIB(TFastDIB& surface, bool fit) {
   TBitmap picture;
   if (fit) picture.SetSize(surface.Width(), surface.RowCount());  // black until a picture comes
   LoadPicture(picture, fit, {});
+  if (!fit) ReduceToArea(picture, AreaWidth(), AreaHeight());
   surface.CopyFromBitmap(picture);
 }
 
@@ -120,6 +121,8 @@ bool TEffects::LoadPicture(TBitmap&, bool, const std::string&) { return false; }
 TDrawEffect::TDrawEffect(TEffects& effects) : Effects(effects) {
   Effects.PrepareWindowCanvas();
   Effects.LoadPicture(Picture, false, {});
+  // Before any copy is made: a huge picture would otherwise be copied four times.
+  ReduceToArea(Picture, Effects.AreaWidth(), Effects.AreaHeight());
   AssignBitmap(Buffer, Picture);
   AssignBitmap(Spare, Picture);
   PictureDIB.CopyFromBitmap(Picture);

@@ -149,6 +149,17 @@ void FitBitmap(TBitmap& bitmap, const TRect& rect) {
               TRop::SrcCopy);
 }
 
+bool ReduceToArea(TBitmap& bitmap, int32_t areaWidth, int32_t areaHeight) {
+  const int32_t w = bitmap.Width(), h = bitmap.Height();
+  if (areaWidth <= 0 || areaHeight <= 0 || (w <= areaWidth && h <= areaHeight)) return false;
+  TBitmap reduced;
+  reduced.SetSize(std::min(w, areaWidth), std::min(h, areaHeight));
+  StretchBlit(reduced.Dib(), 0, 0, reduced.Width(), reduced.Height(), bitmap.Dib(), 0, 0, w, h, TRop::SrcCopy);
+  bitmap.SetSize(0, 0);  // the large memory goes before the copy back is made
+  AssignBitmap(bitmap, reduced);
+  return true;
+}
+
 void FillBitmap(TBitmap& bitmap, TColor colour) {
   TCanvas& canvas = bitmap.Canvas();
   canvas.Brush.Color = colour;

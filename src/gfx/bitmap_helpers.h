@@ -18,6 +18,12 @@ std::unique_ptr<TBitmap> CopyBitmap(const TBitmap& source);
 void AssignBitmap(TBitmap& dest, const TBitmap& source);
 // Stretches the picture to the size of rect (nearest pixel).
 void FitBitmap(TBitmap& bitmap, const TRect& rect);
+// A picture larger than the area it is shown on, reduced once to the most any
+// effect shows of it: no side longer than the area's (nearest pixel, as the
+// effects stretch it, so a picture stretched over the area looks the same).
+// Then memory and every frame's work follow the screen, not the picture.
+// False when the picture fits already and is left alone.
+bool ReduceToArea(TBitmap& bitmap, int32_t areaWidth, int32_t areaHeight);
 // Sets the canvas brush to the colour and fills the whole bitmap with it.
 void FillBitmap(TBitmap& bitmap, TColor colour);
 // passes times over the interior, in place: each channel becomes the 3 x 3 sum div 9.

@@ -170,8 +170,17 @@ void TFastDIB::SetSize(int32_t width, int32_t height, uint16_t bitCount) {
   SetSizeEx(width, height, bitCount, 0, 0, 0);
 }
 
-void TFastDIB::SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits,
-                         uint8_t greenBits, uint8_t blueBits) {
+namespace {
+
+// The bit count and channel widths a request stands for: 0 bits means the
+// screen's format, and no widths the format's standard ones.
+struct TFormatRequest {
+  uint16_t BitCount;
+  uint8_t Red, Green, Blue;
+  bool Bitfields;  // the widths were chosen, not implied
+};
+
+TFormatRequest ResolveFormat(uint16_t bitCount, uint8_t redBits, uint8_t greenBits, uint8_t blueBits) {
   if (bitCount == 0) {
     const TScreenFormat& screen = ScreenFormat();
     bitCount = screen.Depth;
@@ -181,43 +190,69 @@ void TFastDIB::SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8
       redBits = greenBits = blueBits = 8;
     }
   }
-  if (!ValidBitCount(bitCount)) throw std::invalid_argument("unsupported bit count");
-  if (width < 0 || height == INT32_MIN) throw std::invalid_argument("negative surface size");
-
   if (redBits == 0 && greenBits == 0 && blueBits == 0) {
-    Info.Header.Compression = BI_RGB;
     const uint8_t w = bitCount == 16 ? 5 : bitCount == 32 ? 8 : 0;
-    redBits = greenBits = blueBits = w;
-  } else {
-    Info.Header.Compression = BI_BITFIELDS;
+    return {bitCount, w, w, w, false};
   }
-  if (bitCount == 16 || bitCount == 32) {
-    const uint32_t sum = uint32_t(redBits) + greenBits + blueBits;
-    auto low = [](uint32_t bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; };
-    const uint32_t blue = low(blueBits);
-    const uint32_t green = low(uint32_t(blueBits) + greenBits) & ~blue;
-    const uint32_t red = (sum >= 32 ? 0xFFFFFFFFu : low(sum)) & ~(blue | green);
-    SetMask(Info.Colors[0], red);
-    SetMask(Info.Colors[1], green);
-    SetMask(Info.Colors[2], blue);
-  }
+  return {bitCount, redBits, greenBits, blueBits, true};
+}
 
-  if (Sized && width == Width() && height == Height() && bitCount == BitCount() && redBits == RedBits &&
-      greenBits == GreenBits && blueBits == BlueBits)
-    return;
+// The red, green and blue masks of 16- and 32-bit pixels, blue lowest.
+void SetChannelMasks(std::array<TRGBQuad, 256>& colours, const TFormatRequest& f) {
+  const uint32_t sum = uint32_t(f.Red) + f.Green + f.Blue;
+  auto low = [](uint32_t bits) { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; };
+  const uint32_t blue = low(f.Blue);
+  const uint32_t green = low(uint32_t(f.Blue) + f.Green) & ~blue;
+  const uint32_t red = (sum >= 32 ? 0xFFFFFFFFu : low(sum)) & ~(blue | green);
+  SetMask(colours[0], red);
+  SetMask(colours[1], green);
+  SetMask(colours[2], blue);
+}
 
+// Rows and bytes of a layout, refused before anything is allocated when the
+// image would not fit the header's 32-bit size.
+struct TRowLayout {
+  int64_t Count, Stride, ImageSize;
+};
+
+TRowLayout LayoutFor(int32_t width, int32_t height, uint16_t bitCount) {
   const int64_t count = height < 0 ? -int64_t(height) : height;
   const int64_t stride = StrideFor(width, bitCount);
   if (stride > INT32_MAX || (count > 0 && stride > int64_t(UINT32_MAX) / count))
     throw std::length_error("surface too large");
-  const int64_t imageSize = stride * count;
+  return {count, stride, stride * count};
+}
 
+}  // namespace
+
+void TFastDIB::SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits,
+                         uint8_t greenBits, uint8_t blueBits) {
+  const TFormatRequest format = ResolveFormat(bitCount, redBits, greenBits, blueBits);
+  if (!ValidBitCount(format.BitCount)) throw std::invalid_argument("unsupported bit count");
+  if (width < 0 || height == INT32_MIN) throw std::invalid_argument("negative surface size");
+  Info.Header.Compression = format.Bitfields ? BI_BITFIELDS : BI_RGB;
+  if (format.BitCount == 16 || format.BitCount == 32) SetChannelMasks(Info.Colors, format);
+  if (HasLayout(width, height, format.BitCount, format.Red, format.Green, format.Blue)) return;
+  const TRowLayout layout = LayoutFor(width, height, format.BitCount);
+  TakeLayout(width, height, format.BitCount, format.Red, format.Green, format.Blue, layout.Count, layout.Stride);
+  AllocateRows(layout.ImageSize);
+  ResetDrawingState();
+}
+
+bool TFastDIB::HasLayout(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits, uint8_t greenBits,
+                         uint8_t blueBits) const {
+  return Sized && width == Width() && height == Height() && bitCount == BitCount() && redBits == RedBits &&
+         greenBits == GreenBits && blueBits == BlueBits;
+}
+
+void TFastDIB::TakeLayout(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits, uint8_t greenBits,
+                          uint8_t blueBits, int64_t count, int64_t stride) {
   Pixels.reset();
   RowTable.clear();
   Info.Header.Width = width;
   Info.Header.Height = height;
   Info.Header.BitCount = bitCount;
-  Info.Header.ImageSize = uint32_t(imageSize);
+  Info.Header.ImageSize = uint32_t(stride * count);
   Count = int32_t(count);
   Stride = int32_t(stride);
   Padding = int32_t(stride - PixelBytesOfRow(width, bitCount));
@@ -226,15 +261,20 @@ void TFastDIB::SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8
   RedShr = shr(redBits), GreenShr = shr(greenBits), BlueShr = shr(blueBits);
   GreenShl = blueBits;
   RedShl = uint8_t(blueBits + greenBits);
+}
 
+void TFastDIB::AllocateRows(int64_t imageSize) {
   if (imageSize > 0) Pixels = {Pool().Take(size_t(imageSize)), TRelease{size_t(imageSize)}};
-  RowTable.resize(size_t(count));
-  for (int64_t r = 0; r < count; ++r) RowTable[size_t(r)] = Pixels.get() + r * stride;
+  RowTable.resize(size_t(Count));
+  for (int64_t r = 0; r < Count; ++r) RowTable[size_t(r)] = Pixels.get() + r * Stride;
+  Sized = true;
+}
+
+void TFastDIB::ResetDrawingState() {
   // A new surface starts with the default pen and brush, as a fresh device context does.
   OwnDC.Pen = TPen{};
   OwnDC.Brush = TBrush{};
   OwnDC.PenPos = {};
-  Sized = true;
 }
 
 void TFastDIB::SetSizeFromInfo(const TBitmapInfo& info) {

@@ -111,6 +111,14 @@ class TFastDIB {
   uint8_t GreenShl = 0, RedShl = 0;
 
  private:
+  // The steps of SetSizeEx.
+  bool HasLayout(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits, uint8_t greenBits,
+                 uint8_t blueBits) const;
+  void TakeLayout(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits, uint8_t greenBits,
+                  uint8_t blueBits, int64_t count, int64_t stride);
+  void AllocateRows(int64_t imageSize);  // zeroed memory and the row table
+  void ResetDrawingState();
+
   TBitmapInfo Info;
   int32_t Stride = 0, Count = 0, Padding = 0;
   // Gives the pixel memory back to the pool of kept blocks (fast_dib.cpp).

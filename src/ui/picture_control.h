@@ -2,6 +2,7 @@
 // A picture control: a widget that shows a TBitmap at its top-left corner,
 // black where the picture does not reach. The art slideshow draws into the
 // bitmap and calls Repaint to present each frame at once.
+#include <QPainter>
 #include <QWidget>
 
 #include "art/picture_target.h"
@@ -25,6 +26,10 @@ class TPictureControl : public QWidget, public IPictureControl {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Writes the bitmap straight into Qt's backing store; false where it cannot
+  // (another image format, a scaled screen), and the painter draws it instead.
+  bool WriteIntoBackingStore(QPainter& painter, ptrdiff_t step);
+
   TBitmap Bitmap;
 };
 

@@ -14,8 +14,9 @@ constexpr size_t kMostTiles = 256;
 
 }  // namespace
 
-TFrameRecorder::TFrameRecorder(const IEventLoop& loop, int32_t width, int32_t height, int32_t tileBox)
-    : Loop(loop), W(width), H(height) {
+TFrameRecorder::TFrameRecorder(const IEventLoop& loop, int32_t width, int32_t height, int32_t tileBox,
+                               IPictureControl* screen, std::function<double()> serverClock)
+    : KeepTiles(!screen), Loop(loop), Screen(screen), ServerClock(std::move(serverClock)), W(width), H(height) {
   const double scale = std::min(double(tileBox) / width, double(tileBox) / height);
   TileW = std::max(1, int32_t(std::lround(width * scale)));
   TileH = std::max(1, int32_t(std::lround(height * scale)));
@@ -28,32 +29,44 @@ double TFrameRecorder::ThreadCpuMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
+double TFrameRecorder::CostNowMs() const {
+  if (!Screen) return 0;
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6 + (ServerClock ? ServerClock() : 0);
+}
+
 void TFrameRecorder::Start() {
-  Before = {-1, Shrunk()};
+  if (KeepTiles) Before = {-1, Shrunk()};
   StartMs = Loop.NowMs();
-  LastEnd = TClock::now();
+  LastEnd = StartWall = TClock::now();
   LastEndCpu = ThreadCpuMs();
+  LastEndCost = CostNowMs();
 }
 
 void TFrameRecorder::Repaint() {
+  if (Screen) Screen->Repaint();  // the present is part of a frame's cost on a real screen
   const TClock::time_point shown = TClock::now();
-  const double shownCpu = ThreadCpuMs();
+  const double shownCpu = ThreadCpuMs(), shownCost = CostNowMs();
   TFrameInfo info;
   info.VirtualMs = Loop.NowMs() - StartMs;
   info.ComputeMs = std::chrono::duration<double, std::milli>(shown - LastEnd).count();
   info.CpuMs = shownCpu - LastEndCpu;
+  info.ShownMs = std::chrono::duration<double, std::milli>(shown - StartWall).count();
+  info.CostMs = shownCost - LastEndCost;
   const int index = int(FrameList.size());
   FrameList.push_back(info);
-  KeepTile(index);
-  if (OnFrame) OnFrame(Bitmap, index, info);
+  if (KeepTiles) KeepTile(index);
+  if (OnFrame) OnFrame(Picture(), index, info);
   LastEnd = TClock::now();
   LastEndCpu = ThreadCpuMs();
+  LastEndCost = CostNowMs();
 }
 
 QImage TFrameRecorder::Shrunk() const {
   // Smooth when shrinking; tiny areas are enlarged with sharp pixels.
   const Qt::TransformationMode mode = W > TileW ? Qt::SmoothTransformation : Qt::FastTransformation;
-  return ImageOf(Bitmap).scaled(TileW, TileH, Qt::IgnoreAspectRatio, mode);
+  return ImageOf(Screen ? Screen->Picture() : Bitmap).scaled(TileW, TileH, Qt::IgnoreAspectRatio, mode);
 }
 
 void TFrameRecorder::KeepTile(int index) {

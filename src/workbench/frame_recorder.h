@@ -20,6 +20,9 @@ struct TFrameInfo {
   int64_t VirtualMs = 0;   // since the transition began
   double ComputeMs = 0;    // wall clock since the previous frame was shown
   double CpuMs = 0;        // the same in processor time of this thread, which other work on the machine does not swell
+  // On a real screen only (see TFrameRecorder's screen):
+  double ShownMs = 0;      // wall clock from the start to this frame being on the screen
+  double CostMs = 0;       // processor time of the whole program and the X server since the previous frame
 };
 
 struct TTile {
@@ -32,9 +35,14 @@ class TFrameRecorder final : public IPictureControl {
   using TClock = std::chrono::steady_clock;
 
   // An area of width x height, whose tiles fit in a tileBox x tileBox square.
-  TFrameRecorder(const IEventLoop& loop, int32_t width, int32_t height, int32_t tileBox);
+  // With a screen, the area is that real picture control's: every frame is
+  // presented on it as the saver presents it (and counted in the frame's
+  // times), no tiles are kept, and serverClock, when it knows the X server,
+  // adds the server's processor time to each frame's cost.
+  TFrameRecorder(const IEventLoop& loop, int32_t width, int32_t height, int32_t tileBox,
+                 IPictureControl* screen = nullptr, std::function<double()> serverClock = {});
 
-  TBitmap& Picture() override { return Bitmap; }
+  TBitmap& Picture() override { return Screen ? Screen->Picture() : Bitmap; }
   int32_t Width() const override { return W; }
   int32_t Height() const override { return H; }
   bool IsVisible() const override { return Visible; }
@@ -47,10 +55,12 @@ class TFrameRecorder final : public IPictureControl {
   // picture) is left out of the compute times while one of these lives.
   class TUntimed {
    public:
-    explicit TUntimed(TFrameRecorder& r) : Recorder(r), Begin(TClock::now()), BeginCpu(ThreadCpuMs()) {}
+    explicit TUntimed(TFrameRecorder& r)
+        : Recorder(r), Begin(TClock::now()), BeginCpu(ThreadCpuMs()), BeginCost(r.CostNowMs()) {}
     ~TUntimed() {
       Recorder.LastEnd += TClock::now() - Begin;
       Recorder.LastEndCpu += ThreadCpuMs() - BeginCpu;
+      Recorder.LastEndCost += Recorder.CostNowMs() - BeginCost;
     }
     TUntimed(const TUntimed&) = delete;
     TUntimed& operator=(const TUntimed&) = delete;
@@ -58,7 +68,7 @@ class TFrameRecorder final : public IPictureControl {
    private:
     TFrameRecorder& Recorder;
     TClock::time_point Begin;
-    double BeginCpu;
+    double BeginCpu, BeginCost;
   };
 
   const std::vector<TFrameInfo>& Frames() const { return FrameList; }
@@ -71,14 +81,22 @@ class TFrameRecorder final : public IPictureControl {
   // Called with every frame shown, untimed (writing frame files, encoding).
   std::function<void(const TBitmap& frame, int index, const TFrameInfo& info)> OnFrame;
   bool Visible = true;
+  // Tiles for a contact sheet; a run that only measures keeps none.
+  bool KeepTiles = true;
 
  private:
   void KeepTile(int index);
   QImage Shrunk() const;  // the area at tile size
 
   static double ThreadCpuMs();
+  // Processor time of the program and the X server (real screen only).
+  double CostNowMs() const;
 
   const IEventLoop& Loop;
+  IPictureControl* Screen;
+  std::function<double()> ServerClock;
+  TClock::time_point StartWall;
+  double LastEndCost = 0;
   int32_t W, H, TileW, TileH;
   TBitmap Bitmap;
   int64_t StartMs = 0;

@@ -1,5 +1,6 @@
 // nocturne-transitions: see workbench.h, or run it with --help.
-#include <QGuiApplication>
+#include <QApplication>
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,9 +8,13 @@
 #include "workbench/workbench.h"
 
 int main(int argc, char** argv) {
-  // Text is drawn with Qt, which needs no display on its offscreen platform.
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // Text is drawn with Qt, which needs no display on its offscreen platform;
+  // a real-clock run presents on the X display, the way the saver does.
+  if (std::find(args.begin(), args.end(), "--real-clock") != args.end())
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  else if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   return nocturne::workbench::RunWorkbench(args, std::cout, std::cerr);
 }

@@ -41,7 +41,7 @@ TParsed ParseOptions(const std::vector<std::string>& args, const std::vector<std
     const std::string& a = args[i];
     // The options that take a value.
     if (a == "--effect" || a == "--size" || a == "--picture" || a == "--seed" || a == "--old" || a == "--new" ||
-        a == "--out") {
+        a == "--out" || a == "--real-clock") {
       if (i + 1 >= args.size()) return fail(a + " needs a value");
       const std::string& v = args[++i];
       if (a == "--effect") {
@@ -57,6 +57,9 @@ TParsed ParseOptions(const std::vector<std::string>& args, const std::vector<std
         o.OldPng = v;
       } else if (a == "--new") {
         o.NewPng = v;
+      } else if (a == "--real-clock") {
+        if (v != "control" && v != "window") return fail("bad path '" + v + "' for --real-clock (want control or window)");
+        o.Real = v == "control" ? TOptions::TReal::Control : TOptions::TReal::Window;
       } else {
         if (v.empty()) return fail("--out needs a folder");
         o.Out = v;
@@ -83,6 +86,8 @@ TParsed ParseOptions(const std::vector<std::string>& args, const std::vector<std
     o.Mode = TOptions::TMode::List;
     return parsed;
   }
+  if (o.Real != TOptions::TReal::Off && (o.Frames || o.Animate))
+    return fail("--real-clock measures only; it writes no frames or animation");
   if (all && !effect.empty()) return fail("give either --effect NAME or --all, not both");
   if (all) {
     o.All = true;
@@ -100,6 +105,7 @@ TParsed ParseOptions(const std::vector<std::string>& args, const std::vector<std
 std::string UsageText() {
   return R"(Usage: nocturne-transitions [--effect NAME | --all] [--size WxH] [--seed N]
                             [--old A.png --new B.png] [--out DIR] [--frames] [--animate]
+                            [--real-clock control|window]
        nocturne-transitions --list
        nocturne-transitions --help
 
@@ -117,6 +123,10 @@ and shows what they do and how long their frames take to compute.
   --frames        also write every frame: DIR/NAME/frame-0001.png ...
   --animate       also write DIR/NAME.webp, an animated WebP of the transition;
                   each frame lasts its virtual time, at least 20 ms
+  --real-clock P  also run each effect on the wall clock in a window of the area's
+                  size on the X display (DISPLAY), presenting every frame the way
+                  the saver does: P is control (the picture control of /s) or
+                  window (a window of another client, as /p and hack mode draw)
   --list          print the registered effect class names, one a line
 
 Every effect writes DIR/NAME.png, a contact sheet: the area before the
@@ -135,6 +145,18 @@ recording and drawing built-in pictures, left out); cpu_median_ms, cpu_worst_ms:
 the same in processor time, steadier on a busy machine; ends_on_new: whether the
 last frame equals the new picture stretched over the area; timed_out: whether
 the effect was stopped after 120 s of virtual time.
+
+With --real-clock each effect first runs on the virtual clock (for
+virtual_ms; no files are written), then on the real screen, and the line
+goes on with
+
+  real_ms=N real_median_ms=F real_worst_ms=F real_first_ms=F
+  cost_median_ms=F cost_worst_ms=F cost_first_ms=F
+
+real_ms: the transition's length on the wall clock; real_*: the time between
+frames reaching the screen, the first from the effect's creation (what the
+user sees as a frozen picture); cost_*: processor time per frame, presenting
+included, of the whole program plus the X server (when it runs on this machine).
 
 Exit status: 0 done, 1 a picture could not be read or written, 2 a bad command line.
 )";

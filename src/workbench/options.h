@@ -20,6 +20,10 @@ struct TOptions {
   std::string Out = "transitions-out";
   bool Frames = false;
   bool Animate = false;
+  // Real clock: every frame is also presented on the X display, through the
+  // saver's picture control or its foreign-window path.
+  enum class TReal { Off, Control, Window };
+  TReal Real = TReal::Off;
 };
 
 struct TParsed {

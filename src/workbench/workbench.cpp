@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,7 +22,9 @@
 #include "workbench/options.h"
 #include "workbench/picture_source.h"
 #include "workbench/pictures.h"
+#include "workbench/real_screen.h"
 #include "workbench/webp_animation.h"
+#include "platform/desktop/qt_event_loop.h"
 
 namespace nocturne::workbench {
 namespace fs = std::filesystem;
@@ -88,6 +91,18 @@ std::pair<double, double> MedianAndWorst(const std::vector<TFrameInfo>& frames, 
   return {times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2, times.back()};
 }
 
+// The real screen's times: between frames reaching it, and their cost.
+void FillRealTimes(const std::vector<TFrameInfo>& frames, double realMs, TEffectResult& r) {
+  std::vector<TFrameInfo> gaps = frames;
+  for (size_t i = gaps.size(); i-- > 1;) gaps[i].ShownMs -= gaps[i - 1].ShownMs;
+  TEffectResult::TRealTimes& t = r.Real.emplace();
+  t.LengthMs = realMs;
+  std::tie(t.MedianMs, t.WorstMs) = MedianAndWorst(gaps, [](const TFrameInfo& f) { return f.ShownMs; });
+  std::tie(t.CostMedianMs, t.CostWorstMs) = MedianAndWorst(gaps, [](const TFrameInfo& f) { return f.CostMs; });
+  t.FirstMs = gaps.empty() ? 0 : gaps.front().ShownMs;
+  t.CostFirstMs = gaps.empty() ? 0 : gaps.front().CostMs;
+}
+
 void FillTimes(const std::vector<TFrameInfo>& frames, TEffectResult& r) {
   r.Frames = int(frames.size());
   std::tie(r.MedianMs, r.WorstMs) = MedianAndWorst(frames, [](const TFrameInfo& f) { return f.ComputeMs; });
@@ -112,33 +127,51 @@ std::vector<TSheetTile> SheetTiles(const TFrameRecorder& recorder) {
 
 class TEffectRun {
  public:
-  TEffectRun(const TOptions& options, const TPictures& pictures, const std::string& name)
-      : O(options), Pictures(pictures), Name(name), Recorder(Loop, O.Width, O.Height, kSheetTileBox) {
-    Loop.CostPerProcess = 1;
+  // On the virtual clock, or with a screen on the wall clock, presenting every frame on it.
+  TEffectRun(const TOptions& options, const TPictures& pictures, const std::string& name,
+             TRealScreen* screen = nullptr)
+      : O(options),
+        Pictures(pictures),
+        Name(name),
+        Screen(screen),
+        Loop(screen ? ApplicationEventLoop() : VirtualLoop),
+        Recorder(Loop, O.Width, O.Height, kSheetTileBox, screen ? &screen->Control() : nullptr,
+                 [screen] { return screen ? screen->ServerCpuMs() : 0.0; }) {
+    VirtualLoop.CostPerProcess = 1;
+    Recorder.KeepTiles = !Measuring();
     TBitmap& area = Recorder.Picture();
     area.SetSize(O.Width, O.Height);
     area.Canvas().CopyMode = TRop::SrcCopy;
     area.Canvas().StretchDraw(Rect(0, 0, O.Width, O.Height), Pictures.Old);
+    if (Screen) {
+      // The old picture is on the screen before the transition, as the slideshow's hold leaves it.
+      Screen->Control().Repaint();
+      Loop.ProcessMessages();
+    }
   }
 
   // Runs the effect and writes its files; false (with a message) when a file
   // cannot be written. The result has no name when the effect could not run.
   bool Run(TEffectFactory factory, TEffectResult& result, std::ostream& err) {
     const fs::path out(O.Out);
-    if (!PrepareOutputs(out, err)) return false;
+    if (!Measuring() && !PrepareOutputs(out, err)) return false;
     TPictureSource source(Loop, Recorder, Pictures.New, Pictures.New.Width(), Pictures.New.Height());
-    Loop.After(kLongestTransitionMs, [&] {
+    VirtualLoop.After(kLongestTransitionMs, [&] {
       result.TimedOut = true;
       Recorder.Visible = false;
     });
     ProgramRandom().SetSeed(O.Seed);
     const int64_t start = Loop.NowMs();
+    const auto wallStart = std::chrono::steady_clock::now();
     Recorder.Start();
     source.RunEffect(factory);
+    const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     result.Name = Name;
     result.VirtualMs = Loop.NowMs() - start;
     FillTimes(Recorder.Frames(), result);
+    if (Screen) FillRealTimes(Recorder.Frames(), wallMs, result);
     result.EndsOnNew = ShowsNewPicture(Recorder.Picture(), Pictures.New);
+    if (Measuring()) return true;
 
     bool ok = FrameFilesOk;
     if (!FrameFilesOk) err << "nocturne-transitions: cannot write the frames into " << FrameFolder << "\n";
@@ -205,10 +238,15 @@ class TEffectRun {
     }
   }
 
+  // A real-clock run writes no files: sheets and frames come from the virtual one.
+  bool Measuring() const { return O.Real != TOptions::TReal::Off; }
+
   const TOptions& O;
   const TPictures& Pictures;
   const std::string Name;
-  TVirtualEventLoop Loop;
+  TRealScreen* Screen;
+  TVirtualEventLoop VirtualLoop;
+  IEventLoop& Loop;
   TFrameRecorder Recorder;
   fs::path FrameFolder;
   bool FrameFilesOk = true;
@@ -225,7 +263,14 @@ std::string ResultLine(const TEffectResult& r) {
                 "cpu_worst_ms=%.2f ends_on_new=%s timed_out=%s",
                 r.Name.c_str(), r.Frames, static_cast<long long>(r.VirtualMs), r.MedianMs, r.WorstMs, r.FirstMs,
                 r.CpuMedianMs, r.CpuWorstMs, r.EndsOnNew ? "yes" : "no", r.TimedOut ? "yes" : "no");
-  return line;
+  if (!r.Real) return line;
+  const TEffectResult::TRealTimes& t = *r.Real;
+  char real[256];
+  std::snprintf(real, sizeof real,
+                " real_ms=%.0f real_median_ms=%.2f real_worst_ms=%.2f real_first_ms=%.2f cost_median_ms=%.2f "
+                "cost_worst_ms=%.2f cost_first_ms=%.2f",
+                t.LengthMs, t.MedianMs, t.WorstMs, t.FirstMs, t.CostMedianMs, t.CostWorstMs, t.CostFirstMs);
+  return line + std::string(real);
 }
 
 int RunWorkbench(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -246,13 +291,31 @@ int RunWorkbench(const std::vector<std::string>& args, std::ostream& out, std::o
   }
   TPictures pictures;
   if (!LoadPictures(o, pictures, err)) return 1;
+  std::unique_ptr<TRealScreen> screen;
+  if (o.Real != TOptions::TReal::Off) {
+    screen = std::make_unique<TRealScreen>(
+        o.Real == TOptions::TReal::Control ? TPresentPath::PictureControl : TPresentPath::ForeignWindow, o.Width,
+        o.Height);
+    if (!screen->Error().empty()) {
+      err << "nocturne-transitions: " << screen->Error() << "\n";
+      return 1;
+    }
+  }
   int status = 0;
   for (size_t i = 0; i < o.Effects.size(); ++i) {
     const std::string& name = o.Effects[i];
     if (o.All) err << "nocturne-transitions: [" << i + 1 << "/" << o.Effects.size() << "] " << name << std::endl;
     TEffectResult result;
-    TEffectRun run(o, pictures, name);
-    if (!run.Run(list.Find(name), result, err)) status = 1;
+    {
+      TEffectRun run(o, pictures, name);
+      if (!run.Run(list.Find(name), result, err)) status = 1;
+    }
+    if (screen && !result.Name.empty()) {
+      TEffectResult real;
+      TEffectRun run(o, pictures, name, screen.get());
+      run.Run(list.Find(name), real, err);
+      result.Real = real.Real;
+    }
     if (!result.Name.empty()) out << ResultLine(result) << std::endl;  // it ran
   }
   return status;

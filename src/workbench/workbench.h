@@ -3,6 +3,7 @@
 // clock and writes what they show (contact sheet, frame files, animation)
 // and how long their frames take to compute.
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ struct TEffectResult {
   double CpuMedianMs = 0, CpuWorstMs = 0;         // processor time of the thread
   bool EndsOnNew = false;
   bool TimedOut = false;
+  // The same transition on a real screen (--real-clock).
+  struct TRealTimes {
+    double LengthMs = 0;                          // on the wall clock
+    double MedianMs = 0, WorstMs = 0, FirstMs = 0;  // between frames reaching the screen
+    double CostMedianMs = 0, CostWorstMs = 0, CostFirstMs = 0;  // processor time per frame, program + X server
+  };
+  std::optional<TRealTimes> Real;
 };
 
 // The line printed for each effect, without the line end.

@@ -59,10 +59,12 @@ class FilterEffectTest : public ::testing::Test {
 
 // The new picture (patterned on kNew) through filter at the given strength,
 // filtered at the area's size or the picture's own, and shown over the area.
+// A picture larger than the area arrives reduced to it, as every effect gets it.
 std::vector<uint8_t> Filtered(int32_t areaW, int32_t areaH, int32_t pictureW, int32_t pictureH, bool atAreaSize,
                               const std::function<void(TFastDIB&, int32_t)>& filter, int32_t strength) {
   TBitmap picture;
   FillPattern(picture, pictureW, pictureH, kNew);
+  ReduceToArea(picture, areaW, areaH);
   TFastDIB dib;
   dib.CopyFromBitmap(picture);
   if (atAreaSize) dib.Resize(areaW, areaH);
@@ -108,7 +110,8 @@ TEST_F(FilterEffectTest, EveryFrameIsTheNewPictureFilteredAtTheNextStrength) {
       // Narrower than 80: it falls by 1 instead of standing still at 255.
       {"TGammaEffect", 40, 3, 40, 3, true, contrast, Strengths(255, -1, 255, 1), 1},
       {"TSharpenEffect", 30, 20, 45, 10, true, Sharpen, Strengths(252, -3, 85, 0), 1},
-      // The edge filters work at the picture's own size, smaller or larger than the area.
+      // The edge filters work at the picture's own size: smaller than the area,
+      // or larger and so reduced to the area's when it is loaded.
       {"TBleedEdgesEffect", 40, 30, 20, 15, false, EdgeBleed, Strengths(249, -6, 43, 0), 1},
       {"TBlurEdgesEffect", 40, 30, 60, 45, false, EdgeBlur, Strengths(249, -6, 43, 0), 1},
       {"TBleedEdgesEffect", 40, 30, 40, 30, false, EdgeBleed, Strengths(249, -6, 43, 0), 1},

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "art/art_rig.h"
+#include "gfx/bitmap_helpers.h"
 
 namespace nocturne::test {
 namespace {
@@ -105,6 +106,9 @@ TEST_F(PiecesTest, MoveCrossesTheScreenByAWidthThirtiethAFrameAndEndsBlack) {
 void Paint(TFrame& frame, int32_t frameW, int32_t frameH, TColor base, int32_t w, int32_t h, int32_t x, int32_t y) {
   TBitmap b;
   FillPattern(b, w, h, base);
+  // A picture larger than the area comes reduced to it, as it is loaded.
+  ReduceToArea(b, frameW, frameH);
+  w = b.Width(), h = b.Height();
   for (int32_t sy = 0; sy < h; ++sy)
     for (int32_t sx = 0; sx < w; ++sx)
       if (x + sx >= 0 && x + sx < frameW && y + sy >= 0 && y + sy < frameH)
@@ -129,10 +133,11 @@ TEST_F(PiecesTest, SmallPicturesFlyAtTheirOwnSpeedUntilTheLastHasLeft) {
       // Right at 3 from -10 leaves after 25 frames; up at 6 from 48 after 10.
       {"two pictures", 64, 48, 10, 8, {{4, 0}, {4, 1}, {40, 5}, {10, 0}, {4, 3}, {4, 2}, {54, 20}},
        {{kSecond, -7, 5, 3, 0}, {kThird, 20, 42, 0, -6}}, 25},
-      // Wider and taller than the area: through the middle, at -5 and -4; the
-      // second leaves last, after (20 + 30) / 3 frames.
-      {"larger than the area", 20, 12, 30, 20, {{4, 1}, {4, 3}, {-10, -1}, {10, 0}, {4, 0}, {4, 0}, {-8, -1}},
-       {{kSecond, -5, -16, 0, 4}, {kThird, 17, -4, -3, 0}}, 17},
+      // Wider and taller than the area: reduced to it when loaded, so each
+      // flies at the area's size with no room across its path; the second
+      // leaves last, after (17 + 20) / 3 + 1 frames.
+      {"larger than the area", 20, 12, 30, 20, {{4, 1}, {4, 3}, {0, 0}, {10, 0}, {4, 0}, {4, 0}, {0, 0}},
+       {{kSecond, 0, -8, 0, 4}, {kThird, 17, 0, -3, 0}}, 14},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

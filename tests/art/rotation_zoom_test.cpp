@@ -192,6 +192,22 @@ TEST_F(RotationZoomTest, TurnWithZoomGrowsOutOfTheCentre) {
   }
 }
 
+TEST_F(RotationZoomTest, TurnWithZoomEndsOnTheFittedNewPicture) {
+  // Large areas turn an 800 x 600 working copy; its growth follows the area,
+  // which used to leave the last frame cut off on a wide area.
+  for (const auto& [w, h] : std::vector<std::pair<int32_t, int32_t>>{{1366, 768}, {1024, 768}, {120, 90}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    Use(w, h);
+    Control.KeepFrames = false;
+    Run("TRotateZoomEffect", {{2, 0}});
+    TBitmap picture, expected;
+    FillPattern(picture, Effects.PictureW, Effects.PictureH, kNew);
+    expected.SetSize(w, h);
+    expected.Canvas().StretchDraw(Rect(0, 0, w, h), picture);
+    EXPECT_EQ(Shown(), PixelsOf(expected));
+  }
+}
+
 TEST_F(RotationZoomTest, TurnWithZoomTakesOneFrameForEveryWidthOver60Degrees) {
   for (const auto& [w, frames] : std::vector<std::pair<int32_t, int>>{{1024, 22}, {640, 34}, {7, 3086}}) {
     SCOPED_TRACE(w);

@@ -235,3 +235,61 @@ TEST(BitmapHelpers, DistanceAndMovePoint) {
 
 }  // namespace
 }  // namespace nocturne
+
+namespace nocturne {
+namespace {
+
+// Each pixel its own colour, so any mix-up of rows or columns shows.
+void FillDistinct(TBitmap& b, int32_t w, int32_t h) {
+  b.SetSize(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      uint8_t* p = b.ScanLine(y) + 3 * x;
+      p[0] = uint8_t(x), p[1] = uint8_t(x >> 8 ^ y * 7), p[2] = uint8_t(y ^ y >> 8);
+    }
+}
+
+std::vector<uint8_t> StretchedOver(const TBitmap& b, int32_t w, int32_t h) {
+  TBitmap area;
+  area.SetSize(w, h);
+  area.Canvas().StretchDraw(Rect(0, 0, w, h), b);
+  std::vector<uint8_t> pixels;
+  for (int32_t y = 0; y < h; ++y) pixels.insert(pixels.end(), area.ScanLine(y), area.ScanLine(y) + 3 * w);
+  return pixels;
+}
+
+TEST(BitmapHelpers, ReduceToAreaBoundsEachSideAndKeepsTheStretchedLook) {
+  constexpr int32_t kAreaW = 64, kAreaH = 48;
+  struct TCase {
+    int32_t W, H, ReducedW, ReducedH;
+  };
+  const TCase cases[] = {
+      {30, 20, 30, 20},        // smaller: left alone
+      {64, 48, 64, 48},        // the area's own size
+      {128, 96, 64, 48},       // larger, the area's shape
+      {100, 10, 64, 10},       // only the width is over
+      {16384, 2, 64, 2},       // extreme: a strip
+      {2, 16384, 2, 48},       // extreme: a column
+      {16384, 2048, 64, 48},   // the largest picture the reader takes, in shape
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.W << " x " << c.H);
+    TBitmap picture;
+    FillDistinct(picture, c.W, c.H);
+    const std::vector<uint8_t> before = StretchedOver(picture, kAreaW, kAreaH);
+    EXPECT_EQ(ReduceToArea(picture, kAreaW, kAreaH), c.ReducedW != c.W || c.ReducedH != c.H);
+    EXPECT_EQ(picture.Width(), c.ReducedW);
+    EXPECT_EQ(picture.Height(), c.ReducedH);
+    EXPECT_EQ(picture.PixelFormat(), 24);
+    EXPECT_EQ(StretchedOver(picture, kAreaW, kAreaH), before) << "shown over the area, nothing changes";
+  }
+  TBitmap empty;
+  EXPECT_FALSE(ReduceToArea(empty, kAreaW, kAreaH));
+  TBitmap any;
+  FillDistinct(any, 10, 10);
+  EXPECT_FALSE(ReduceToArea(any, 0, 0)) << "no area yet: nothing to fit";
+  EXPECT_EQ(any.Width(), 10);
+}
+
+}  // namespace
+}  // namespace nocturne

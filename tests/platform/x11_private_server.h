@@ -21,7 +21,8 @@ namespace nocturne::test {
 
 class TPrivateXServer {
  public:
-  explicit TPrivateXServer(const char* screen = "640x480x24") {
+  // withoutShm: a server lacking MIT-SHM, as a remote display is to us.
+  explicit TPrivateXServer(const char* screen = "640x480x24", bool withoutShm = false) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) return;
     int fds[2];
@@ -35,7 +36,11 @@ class TPrivateXServer {
     char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"),
                     const_cast<char*>("3"), const_cast<char*>("-screen"), const_cast<char*>("0"),
                     const_cast<char*>(screen), const_cast<char*>("-nolisten"),
-                    const_cast<char*>("tcp"), nullptr};
+                    const_cast<char*>("tcp"), nullptr, nullptr, nullptr};
+    if (withoutShm) {
+      argv[8] = const_cast<char*>("-extension");
+      argv[9] = const_cast<char*>("MIT-SHM");
+    }
     const int spawned = posix_spawnp(&Pid, "Xvfb", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);

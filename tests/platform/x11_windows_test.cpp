@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -137,6 +138,70 @@ TEST_F(X11Windows, PicturesArriveInTheWindowPixelForPixel) {
   XDestroyWindow(d, window);
   XSync(d, False);
 }
+
+// Frames presented one after another and read back, for each way a frame
+// reaches the server: through shared memory or the connection (our choice,
+// or a server without MIT-SHM), into a window of depth 24 or 32 (alpha).
+struct TPresentCase {
+  const char* Name;
+  int Depth;
+  bool AllowShm, ServerHasShm;
+};
+
+class PresentReadBack : public ::testing::TestWithParam<TPresentCase> {};
+
+TEST_P(PresentReadBack, EveryFrameArrivesPixelForPixel) {
+  const TPresentCase c = GetParam();
+  test::TPrivateXServer server("320x200x24", !c.ServerHasShm);
+  if (server.Name.empty()) GTEST_SKIP() << "no X display for the X11 tests";
+  TX11Display display(server.Name.c_str());
+  ASSERT_TRUE(display.IsOpen());
+  Display* d = display.Get();
+  XVisualInfo info;
+  ASSERT_TRUE(XMatchVisualInfo(d, DefaultScreen(d), c.Depth, TrueColor, &info));
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(d, DefaultRootWindow(d), info.visual, AllocNone);
+  const Window window = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 64, 32, 0, c.Depth, InputOutput, info.visual,
+                                      CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+  XMapWindow(d, window);
+  XSync(d, False);
+
+  // An odd width, so rows end in the middle of the converter's blocks, and a padded stride.
+  constexpr int W = 37, H = 9, Stride = W * 3 + 5;
+  TX11Display own(server.Name.c_str());  // the saver's own connection, as in the preview
+  TX11ForeignWindow preview(own.Get(), window, c.AllowShm);
+  for (int frame = 0; frame < 3; ++frame) {
+    std::vector<uint8_t> picture(Stride * H, 0xEE);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        uint8_t* p = &picture[size_t(y * Stride + x * 3)];
+        p[0] = uint8_t(7 * x + y + 50 * frame);
+        p[1] = uint8_t(100 + 3 * x + 11 * y + frame);
+        p[2] = uint8_t(200 + 5 * x - y - 30 * frame);
+      }
+    ASSERT_TRUE(preview.PutPicture(picture.data(), Stride, W, H, 1, 2)) << "frame " << frame;
+    EXPECT_EQ(preview.PresentsThroughShm(), c.AllowShm && c.ServerHasShm);
+    XImage* shot = XGetImage(d, window, 0, 0, 64, 32, AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const unsigned long pixel = XGetPixel(shot, x + 1, y + 2);
+        const uint8_t* p = &picture[size_t(y * Stride + x * 3)];
+        if ((pixel & 0xffffff) != (unsigned long)(p[0] | p[1] << 8 | p[2] << 16) && ++wrong <= 3)
+          ADD_FAILURE() << "frame " << frame << " pixel " << x << "," << y << ": " << std::hex << pixel;
+      }
+    EXPECT_EQ(XGetPixel(shot, 0, 0) & 0xffffff, 0u) << "outside the picture the window stays as it was";
+    XDestroyImage(shot);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PresentReadBack,
+    ::testing::Values(TPresentCase{"Depth24Shm", 24, true, true}, TPresentCase{"Depth24Socket", 24, false, true},
+                      TPresentCase{"Depth24ServerWithoutShm", 24, true, false},
+                      TPresentCase{"Depth32Shm", 32, true, true}, TPresentCase{"Depth32Socket", 32, false, true}),
+    [](const ::testing::TestParamInfo<TPresentCase>& info) { return std::string(info.param.Name); });
 
 // A 16-bit server (5-6-5) takes the general conversion: each channel keeps its top bits.
 TEST(X11Windows16, PicturesAreConvertedToTheServersVisual) {

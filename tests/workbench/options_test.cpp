@@ -56,7 +56,10 @@ TEST(WorkbenchOptions, GoodCommandLinesSetWhatTheySay) {
     EXPECT_EQ(o.NewPng, c.New);
     EXPECT_EQ(o.Frames, c.Frames);
     EXPECT_EQ(o.Animate, c.Animate);
+    EXPECT_EQ(o.Real, TOptions::TReal::Off);
   }
+  for (const auto& [path, real] : {std::pair{"control", TOptions::TReal::Control}, {"window", TOptions::TReal::Window}})
+    EXPECT_EQ(ParseOptions({"--all", "--real-clock", path}, kRegistered).Options.Real, real) << path;
 }
 
 TEST(WorkbenchOptions, MistakesAreRefusedWithAMessageNamingThem) {
@@ -71,6 +74,9 @@ TEST(WorkbenchOptions, MistakesAreRefusedWithAMessageNamingThem) {
       {{"--effect", "tfadeeffect"}, "unknown effect"},  // class names are exact
       {{"--effect", "TFadeEffect", "--all"}, "not both"},
       {{"--effect"}, "--effect needs a value"},
+      {{"--all", "--real-clock"}, "--real-clock needs a value"},
+      {{"--all", "--real-clock", "screen"}, "bad path 'screen'"},
+      {{"--all", "--real-clock", "window", "--frames"}, "measures only"},
       {{"--all", "--size"}, "--size needs a value"},
       {{"--all", "--frame"}, "unknown option '--frame'"},
       {{"--all", "extra"}, "unknown option 'extra'"},

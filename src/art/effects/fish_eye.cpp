@@ -1,6 +1,8 @@
 // The fish-eye: the new picture appears bent through ten fish-eye lenses,
 // then through one fewer each tenth of a second, until it stands plain.
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "art/effects.h"
 #include "base/random.h"
@@ -15,12 +17,23 @@ class TFishEyeEffect final : public TDrawEffect {
   void Run() override;
 };
 
+// Pictures whose larger side is over this are bent at a size that brings it to this.
+constexpr int32_t kWorkSide = 960;
+
 void TFishEyeEffect::Run() {
   constexpr int kStages = 10;
   constexpr int64_t kStageMs = 100;
   const double amount = Random(2) == 0 ? -1.0 : 1.0;
   // Stage i carries the distortion i + 1 times; all at the picture's own size,
-  // so only its pixels are bent, not the area's.
+  // so only its pixels are bent, not the area's. The stages are made before
+  // the first is shown, so a large picture is bent at a working size: the
+  // lenses are relative to the picture, and each stage is stretched anyway.
+  const int32_t side = std::max(PictureDIB.Width(), PictureDIB.RowCount());
+  if (side > kWorkSide) {
+    const double scale = double(kWorkSide) / side;
+    ResizeSurface(PictureDIB, std::max(1, int32_t(std::lround(PictureDIB.Width() * scale))),
+                  std::max(1, int32_t(std::lround(PictureDIB.RowCount() * scale))));
+  }
   std::array<TFastDIB, kStages> stages;
   for (int i = 0; i < kStages && CanContinue(); ++i) {
     stages[i].SetSize(PictureDIB.Width(), PictureDIB.Height(), PictureDIB.BitCount());

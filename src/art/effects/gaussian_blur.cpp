@@ -1,5 +1,9 @@
 // The Gaussian blur: the new picture comes into focus, from a blur 30 wide
-// down to none. It blurs at the picture's own size and stretches the result.
+// down to none. It blurs at the picture's own size, or a working size for a
+// large picture, and stretches the result; the last frame is the picture itself.
+#include <algorithm>
+#include <cmath>
+
 #include "art/effects/filter_frames.h"
 #include "gfx/filters.h"
 
@@ -10,10 +14,31 @@ class TGaussianBlurEffect final : public TFilterFrameEffect {
  public:
   using TFilterFrameEffect::TFilterFrameEffect;
   void Run() override {
-    for (int32_t amount = 30; amount >= 0 && CanContinue(); --amount)  // 0 leaves the copy sharp
-      FilterFrame([amount](TFastDIB& dib) { GaussianBlur(dib, amount); }, TShow::Stretched, 30);
+    // A blurred picture has no detail a smaller copy would lose: blurring half
+    // a full-HD picture, with the blur's width halved, looks the same
+    // stretched and costs a quarter.
+    const double scale = WorkScale();
+    if (scale < 1) {
+      const int32_t w = std::max(1, int32_t(std::lround(BufferDIB.Width() * scale)));
+      const int32_t h = std::max(1, int32_t(std::lround(BufferDIB.RowCount() * scale)));
+      ResizeSurface(BufferDIB, w, h);
+      ResizeSurface(PictureDIB, w, h);
+    }
+    for (int32_t amount = 30; amount >= 0 && CanContinue(); --amount) {  // 0 leaves the copy sharp
+      const int32_t scaled = int32_t(std::lround(amount * scale));
+      FilterFrame([scaled](TFastDIB& dib) { GaussianBlur(dib, scaled); }, TShow::Stretched, 30);
+    }
     DrawPicture(ScreenRect, Picture);
     Wait(100);
+  }
+
+ private:
+  // Pictures whose larger side is over this blur at a size that brings it to this.
+  static constexpr int32_t kWorkSide = 960;
+
+  double WorkScale() const {
+    const int32_t side = std::max(BufferDIB.Width(), BufferDIB.RowCount());
+    return side > kWorkSide ? double(kWorkSide) / side : 1.0;
   }
 };
 

@@ -41,7 +41,14 @@ void TRotateZoomEffect::Run() {
     left -= grow, right += grow, top -= grow, bottom += grow;
     angle += direction * step;
     last = std::fabs(angle) >= 360;
-    if (last) angle = 360;
+    if (last) {
+      // The growth follows the area's width while the turned picture is the
+      // working copy, so the last turned frame would overshoot the area and
+      // cut the picture off; the turn ends on the new picture fitted instead.
+      DrawPicture(ScreenRect, Picture);
+      EndFrame(1);
+      break;
+    }
     RotateAngle(PictureDIB, BufferDIB, false, angle);
     BufferDIB.StretchRect(Canvas(), RoundEven(left), RoundEven(top), RoundEven(right - left), RoundEven(bottom - top),
                           0, 0, BufferDIB.Width(), BufferDIB.RowCount());

@@ -1,5 +1,6 @@
 // The twist: the new picture appears as a swirl that unwinds, ever faster,
 // until it stands plain.
+#include <algorithm>
 #include <cmath>
 
 #include "art/effects.h"
@@ -14,10 +15,20 @@ class TTwistEffect final : public TDrawEffect {
   void Run() override;
 };
 
+// Pictures wider than this swirl at this width and are stretched, as the
+// turning effects work at 800 x 600: a frame then costs the same on any big
+// screen, and the stretch is all the screen's size adds.
+constexpr int32_t kWorkSide = 800;
+
 void TTwistEffect::Run() {
+  const int32_t full = PictureDIB.Width();
+  const int32_t side = std::min(full, kWorkSide);
+  // The swirl's amount is in pixels: it shrinks with the picture, so the swirl keeps its shape.
+  const double scale = full > 0 ? double(side) / full : 1.0;
+  if (side < full)
+    ResizeSurface(PictureDIB, side, std::max(1, int32_t(std::lround(PictureDIB.RowCount() * scale))));
   // The swirl's own quarter turn undoes this one.
   Rotate90(PictureDIB, BufferDIB);
-  const int32_t side = PictureDIB.Width();
   ResizeSurface(PictureDIB, side, side);
   ResizeSurface(BufferDIB, side, side);
   ScrollWrap(BufferDIB, 1, 0);
@@ -32,7 +43,7 @@ void TTwistEffect::Run() {
     amount += int32_t(std::nearbyint(speed));
     if (amount > 10) speed *= 1.1;
     if (amount > 8000) amount = 100000;  // the last frame: practically no swirl
-    Twist(BufferDIB, PictureDIB, amount);
+    Twist(BufferDIB, PictureDIB, amount * scale);
     // Stretched straight onto the canvas: a frame of the area's size in
     // between would show the same pixels at the cost of one more copy.
     PictureDIB.StretchDraw(Canvas(), 0, 0, ScreenWidth, ScreenHeight);

@@ -1,6 +1,10 @@
 #include "platform/desktop/x11_display.h"
 
+#include <sys/socket.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include <QGuiApplication>
 #include <X11/Xlib.h>
@@ -31,17 +35,24 @@ int HandleXError(Display* display, XErrorEvent* error) {
   TX11ErrorTrap::RecordError(display, error->error_code);
   return 0;
 }
+
+// Waits for the server unless it has answered every request made so far:
+// then every error is in already, and a round trip would only cost time
+// (a frame's present would pay it twice).
+void SyncIfPending(Display* display) {
+  if (display && NextRequest(display) - 1 != LastKnownRequestProcessed(display)) XSync(display, False);
+}
 }  // namespace
 
 TX11ErrorTrap::TX11ErrorTrap(Display* display) : Dpy(display), Outer(CurrentTrap) {
   // Errors of earlier requests belong to whoever made them, not to this scope.
-  if (Dpy) XSync(Dpy, False);
+  SyncIfPending(Dpy);
   Previous = reinterpret_cast<void*>(XSetErrorHandler(&HandleXError));
   CurrentTrap = this;
 }
 
 TX11ErrorTrap::~TX11ErrorTrap() {
-  if (Dpy) XSync(Dpy, False);
+  SyncIfPending(Dpy);
   CurrentTrap = Outer;
   XSetErrorHandler(reinterpret_cast<THandler>(Previous));
 }
@@ -66,6 +77,26 @@ void TX11GCDeleter::operator()(_XGC* gc) const { XFreeGC(Dpy, gc); }
 
 void TX11ImageDeleter::operator()(XImage* image) const {
   XDestroyImage(image);  // frees image->data with free()
+}
+
+TX11ServerClock::TX11ServerClock(Display* display) {
+  if (!display) return;
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (getsockopt(ConnectionNumber(display), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) Pid = peer.pid;
+}
+
+double TX11ServerClock::CpuMs() const {
+  if (Pid <= 0) return 0;
+  // schedstat counts nanoseconds; /proc/PID/stat would only count 10 ms ticks.
+  // The server's drawing runs on its main thread, whose time the process file gives.
+  const std::string path = "/proc/" + std::to_string(Pid) + "/schedstat";
+  FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return 0;
+  unsigned long long ns = 0;
+  const bool read = std::fscanf(file, "%llu", &ns) == 1;
+  std::fclose(file);
+  return read ? double(ns) / 1e6 : 0;
 }
 
 Display* QtX11Display() {

@@ -46,6 +46,9 @@ class TX11ErrorTrap {
 
   // Syncs and returns the first error code seen in the scope so far (0 = none).
   int Check();
+  // The same without the sync: enough after a request that waits for its
+  // reply, whose error has then come in its place.
+  int Seen() const { return FirstError; }
 
   // Called by the installed handler: files an error with the innermost trap of its connection.
   static void RecordError(Display* display, int errorCode);
@@ -68,6 +71,20 @@ struct TX11ImageDeleter {
   void operator()(_XImage* image) const;  // frees the pixel buffer too
 };
 using TX11Image = std::unique_ptr<_XImage, TX11ImageDeleter>;
+
+// The processor time the X server behind a connection has used, for
+// measuring what presenting costs on both sides. Only a local server (a Unix
+// socket) can be asked; Known() is false for any other.
+class TX11ServerClock {
+ public:
+  explicit TX11ServerClock(Display* display);
+  bool Known() const { return Pid > 0; }
+  // Milliseconds of processor time since the server started; 0 when unknown.
+  double CpuMs() const;
+
+ private:
+  int Pid = 0;
+};
 
 // The display Qt's xcb platform uses, or nullptr on another platform (offscreen).
 Display* QtX11Display();
