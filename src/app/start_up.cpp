@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <sstream>
 
 #include "app/command_line.h"
 #include "app/desktop_starter.h"
@@ -30,6 +32,11 @@
 namespace nocturne {
 
 namespace {
+
+bool WindowIsThere(unsigned long id) {
+  const TRect size = TX11ForeignWindow(id).ClientRect();
+  return size.Width() > 0 && size.Height() > 0;
+}
 
 constexpr uint32_t kSkyBlue = 0xF0CAA6;  // 0x00BBGGRR
 
@@ -78,6 +85,18 @@ std::string HelpText() {
   return UsageText(programma.IniFolder() + "NOCTURNESAVER.INI", programma.LogFolder() + kRunLogName);
 }
 
+// Why the window a preview or a hack is to draw into is not there, if it is not.
+std::optional<std::string> MissingWindow(const TStartRequest& request) {
+  if (request.Mode == TStartMode::Preview && (request.PreviewWindow == 0 || !WindowIsThere(request.PreviewWindow)))
+    return "no window " + std::to_string(request.PreviewWindow) + " to draw into (/p <window id>)";
+  if (request.Mode == TStartMode::Hack && request.HackWindow != 0 && !WindowIsThere(request.HackWindow)) {
+    std::ostringstream text;
+    text << "no window 0x" << std::hex << request.HackWindow << " to draw into";
+    return text.str();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 int AddToXScreenSaver(bool select) {
@@ -120,6 +139,12 @@ int StartUp(int argc, char** argv) {
       return IdleMode(request.IdleSeconds, request.Overrides);
     default:
       break;
+  }
+
+  // A window to draw into that is not there is told before anything else starts.
+  if (const auto missing = MissingWindow(request)) {
+    std::cerr << "nocturnesaver: " << *missing << std::endl;
+    return 1;
   }
 
   // An installed copy cannot write beside itself: decided once, for every part.
@@ -179,11 +204,6 @@ void SettingsMode(bool copyScr) {
 }
 
 namespace {
-
-bool WindowIsThere(unsigned long id) {
-  const TRect size = TX11ForeignWindow(id).ClientRect();
-  return size.Width() > 0 && size.Height() > 0;
-}
 
 // The configured mode inside a window of 640 x 480 or more: the banners and
 // the art drawn into it, games on a nested X server inside it. Ends with the
