@@ -5,7 +5,8 @@
 #   - --add-to-xscreensaver puts our line first in ~/.xscreensaver;
 #   - mode 'Art': the daemon starts us with XSCREENSAVER_WINDOW, the screen
 #     shows changing pictures, deactivating ends us;
-#   - mode 'Attract': the emulator runs and its game is on the screen;
+#   - mode 'Attract': the emulator runs on a nested server inside the
+#     daemon's window and its game is on the screen;
 #     deactivating ends saver and emulator, no process left;
 #   - settings from beside the program are the starting values, the run log
 #     is in the user's state folder.
@@ -111,14 +112,17 @@ check "settings from beside the program are the starting values" \
 set_mode 0
 as_user xscreensaver-command -activate >/dev/null
 check "attract: the emulator runs" wait_for 150 emulator_pids
-check "attract: its window is on the screen" \
-  wait_for 200 bash -c "xwininfo -root -children | grep -q 'MAME'"
+# The game runs on a nested X server inside the daemon's window, not on our display.
+check "attract: a nested server runs in the daemon's window" wait_for 200 pgrep -u 65534 -x Xephyr
+game_display=$(tr '\0' '\n' <"/proc/$(emulator_pids | head -1)/environ" 2>/dev/null | grep '^DISPLAY=')
+check "attract: the game is on the nested display ($game_display)" \
+  test -n "$game_display" -a "$game_display" != "DISPLAY=$DISPLAY"
 sleep 3
 shot attract
 check "attract: the screen shows the game (not black)" not_black
 ms=$(ms_until_gone)
 check "attract: deactivating ends saver and emulator ($ms ms)" test "$ms" -lt 5000
-check "no process is left" bash -c "! pgrep -u 65534 -f '$work/libexec|/usr/games/mame'"
+check "no process is left" bash -c "! pgrep -u 65534 -f '$work/libexec|/usr/games/mame|Xephyr'"
 log=$home/.local/state/nocturnesaver/mamelog.txt
 check "the run log is in the user's state folder" grep -q ' -rompath ' "$log"
 check "nothing was written beside the program" \
