@@ -68,11 +68,19 @@ class DebianMameE2E : public ::testing::Test {
                        {"SWITCHEDIT", {"1"}}});
   }
 
-  // Games of this run: the emulator started in its own folder, not a probe.
+  // Games of this run (started below the saver, through a keeper): the
+  // emulator, not a probe.
   std::vector<TProcInfo> Games() const {
+    const std::vector<TProcInfo> all = ListProcesses();
+    std::set<int> family{Run.Pid};
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const auto& p : all)
+        if (family.count(p.ParentPid) && family.insert(p.Pid).second) grew = true;
+    }
     std::vector<TProcInfo> out;
-    for (const auto& p : ListProcesses())
-      if (p.ParentPid == Run.Pid && p.Name == "mame" && p.State != 'Z' &&
+    for (const auto& p : all)
+      if (family.count(p.ParentPid) && p.Name == "mame" && p.State != 'Z' &&
           p.CommandLine.find("-show") == std::string::npos && !p.CommandLine.empty())
         out.push_back(p);
     return out;
