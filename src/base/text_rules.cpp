@@ -33,6 +33,15 @@ std::string TrimRightBlanks(std::string_view text) {
   return std::string(text.substr(0, last));
 }
 
+std::string JoinText(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += separator;
+    text += parts[i];
+  }
+  return text;
+}
+
 std::string UpperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = UpperChar(c);

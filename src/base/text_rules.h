@@ -16,6 +16,8 @@ std::string UpperCase(std::string_view text);
 // Removes every blank (" "), inside the text too, as the number readers do.
 std::string WithoutBlanks(std::string_view text);
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
+// The parts with separator between them.
+std::string JoinText(const std::vector<std::string>& parts, std::string_view separator);
 
 // A line whose first character is "[" and last character is "]".
 bool IsKeyLine(std::string_view line);

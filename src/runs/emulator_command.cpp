@@ -12,16 +12,6 @@
 
 namespace nocturne {
 
-namespace {
-
-std::string Join(const std::vector<std::string>& words) {
-  std::string text;
-  for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
-  return text;
-}
-
-}  // namespace
-
 TKnownOptions ParseUsage(const std::string& usage) {
   TKnownOptions known;
   std::istringstream lines(usage);
@@ -110,7 +100,7 @@ TEmulatorCommand WithoutOptions(const TEmulatorCommand& command, const std::vect
   std::istringstream text(command.LogText);
   for (std::string word; text >> word;)
     if (!refused(word)) words.push_back(word);
-  result.LogText = Join(words);
+  result.LogText = JoinText(words, " ");
   return result;
 }
 
@@ -150,7 +140,7 @@ TEmulatorCommand ComposeEmulatorCommand(const TLaunchParts& parts, const TKnownO
       args.insert(args.end(), {"-rompath", parts.RomFolder});
   }
 
-  command.LogText = TrimBlanks(Join(args) + " " + parts.ExtraParameters);
+  command.LogText = TrimBlanks(JoinText(args, " ") + " " + parts.ExtraParameters);
   args.insert(args.end(), extra.begin(), extra.end());
   return command;
 }

@@ -43,12 +43,6 @@ std::vector<std::string> SplitPathList(const std::string& list) {
   return entries;
 }
 
-std::string JoinFolders(const std::vector<std::string>& folders) {
-  std::string text;
-  for (const auto& f : folders) text += (text.empty() ? "" : ";") + f;
-  return text;
-}
-
 }  // namespace
 
 TEmulatorConfig ParseShowConfig(const std::string& text) {
@@ -156,7 +150,7 @@ TGameFolders FindGameFolders(const std::string& pathEdit, TEmulatorProbe& probe,
   std::string input = ExpandConfigPath(config.InputDirectory, env);
   if (!input.empty() && input[0] != '/') input = emulatorFolder + input;
   folders.InputFolder = input.empty() ? emulatorFolder + "INP/" : WithSlash(input);
-  folders.SearchedText = JoinFolders(expanded);
+  folders.SearchedText = JoinText(expanded, ";");
   folders.LogNote = " ROMS FROM THE EMULATOR'S ROMPATH: " + folders.SearchedText;
   return folders;
 }

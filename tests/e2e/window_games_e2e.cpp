@@ -120,6 +120,24 @@ TEST_F(WindowGamesE2E, TheGameRunsInsideTheWindowAndEverythingEndsWithIt) {
       EXPECT_EQ(env.find(std::string("DISPLAY=") + std::getenv("DISPLAY") + '\0'), std::string::npos);
       EXPECT_NE(env.find("XAUTHORITY="), std::string::npos);
     }
+  // The nested server draws in a window of its own inside ours (the loading
+  // banner is ours and drawn into ours directly).
+  const auto serverWindowInside = [&] {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display.get(), win, &root, &parent, &children, &count)) return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display.get(), children[i], &name) && name) {
+        found = std::string(name).find("Xephyr") != std::string::npos;
+        XFree(name);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  };
+  EXPECT_TRUE(WaitUntil(serverWindowInside, kLaunchMs)) << "no nested server's window inside ours";
   long lit = 0;
   EXPECT_TRUE(WaitUntil([&] { return (lit = LitPixels(win)) > 50; }, kLaunchMs)) << "the window shows no game: " << lit;
 
