@@ -14,7 +14,7 @@ ninja -C "$build" nocturnesaver >/dev/null
 work=$(mktemp -d /tmp/ns-art-memory.XXXXXX)
 trap 'kill $saver 2>/dev/null; rm -rf "$work"' EXIT
 saver=
-mkdir -p "$work/saver" "$work/cabinet"
+mkdir -p "$work/saver" "$work/cabinet/roms/pong"
 cp "$build/src/nocturnesaver" "$work/saver/"
 touch "$work/cabinet/mame"
 python3 - "$work/cabinet" <<'PY'
