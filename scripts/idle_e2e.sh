@@ -17,16 +17,7 @@ cd "$(dirname "$0")/.."
 build=$(cd "${1:?build dir}" && pwd)
 idle=4
 
-failures=0
-check() {  # <description> <command...>
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
-wait_for() {  # <tenths of a second> <command...>
-  local n=$1; shift
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+source scripts/e2e_checks.sh
 # True when the command stays false for the whole time.
 stays_off() {  # <tenths of a second> <command...>
   local n=$1; shift

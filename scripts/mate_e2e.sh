@@ -18,16 +18,7 @@ build=$(cd "${1:?build dir}" && pwd)
 command -v mate-screensaver >/dev/null || { echo "SKIP: mate-screensaver is not installed"; exit 77; }
 command -v dbus-daemon >/dev/null || { echo "SKIP: dbus-daemon is not installed"; exit 77; }
 
-failures=0
-check() {  # <description> <command...>
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
-wait_for() {  # <tenths of a second> <command...>
-  local n=$1; shift
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+source scripts/e2e_checks.sh
 
 work=$(mktemp -d /tmp/ns-mate-e2e.XXXXXX)
 chmod 755 "$work"

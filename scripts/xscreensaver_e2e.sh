@@ -18,11 +18,7 @@ build=$(cd "${1:?build dir}" && pwd)
 [ "$(id -u)" = 0 ] || { echo "SKIP: needs root to run as another user"; exit 77; }
 command -v xscreensaver >/dev/null || { echo "SKIP: xscreensaver is not installed"; exit 77; }
 
-failures=0
-check() {  # <description> <command...>
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source scripts/e2e_checks.sh
 
 work=$(mktemp -d /tmp/ns-xss-e2e.XXXXXX)
 chmod 755 "$work"
@@ -52,11 +48,6 @@ as_user() {
 }
 saver_pids() { pgrep -u 65534 -f "$work/libexec/nocturnesaver --root"; }
 emulator_pids() { pgrep -u 65534 -f "/usr/games/mame"; }
-wait_for() {  # <tenths of a second> <command...>
-  local n=$1; shift
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
 # The bound only tells "ended" from "hung": how fast is measured by
 # scripts/hack_startup.sh, not here, where a shared machine and the sanitizer
 # build make times noisy.

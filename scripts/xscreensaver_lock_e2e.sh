@@ -17,11 +17,7 @@ build=$(cd "${1:?build dir}" && pwd)
 command -v xscreensaver >/dev/null || { echo "SKIP: xscreensaver is not installed"; exit 77; }
 command -v Xephyr >/dev/null || { echo "SKIP: Xephyr is not installed"; exit 77; }
 
-failures=0
-check() {  # <description> <command...>
-  local what=$1; shift
-  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; failures=$((failures + 1)); fi
-}
+source scripts/e2e_checks.sh
 
 user=nslock$$
 work=$(mktemp -d /tmp/ns-lock-e2e.XXXXXX)
@@ -58,11 +54,6 @@ trap cleanup EXIT
 as_user() {
   setpriv --reuid="$uid" --regid="$uid" --clear-groups env -i HOME="$home" USER="$user" LOGNAME="$user" \
     DISPLAY="$DISPLAY" PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 "$@"
-}
-wait_for() {  # <tenths of a second> <command...>
-  local n=$1; shift
-  for ((i = 0; i < n; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
 }
 shot() { DISPLAY=$DISPLAY "$build/demo/screenshot" "$shots/$1.png"; }
 # Pixels of the dialog's light grey panel in the middle of the screen (per mille).

@@ -27,13 +27,8 @@ struct TZipFileCloser {
   void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
 
-}  // namespace
-
-void TArtReader::TZipCloser::operator()(zip* archive) const { zip_discard(archive); }
-
-TArtReader::TArtReader() = default;
-TArtReader::~TArtReader() = default;
-
+// The pictures (*.png, any case) of a folder and of its sub-folders one
+// level down, relative to it and sorted. Hidden entries are skipped.
 std::vector<std::string> ListPictureFolder(const std::string& folder) {
   std::vector<std::string> pictures;
   std::error_code ec;
@@ -62,6 +57,13 @@ std::vector<std::string> ListPictureFolder(const std::string& folder) {
   std::sort(pictures.begin(), pictures.end());
   return pictures;
 }
+
+}  // namespace
+
+void TArtReader::TZipCloser::operator()(zip* archive) const { zip_discard(archive); }
+
+TArtReader::TArtReader() = default;
+TArtReader::~TArtReader() = default;
 
 bool TArtReader::Open(const std::string& path) {
   Current = nullptr;

@@ -87,8 +87,4 @@ class TArtReader {
 // empty when that is empty, "." or "..".
 std::string BareFileName(const std::string& name);
 
-// The pictures (*.png, any case) of a folder and of its sub-folders one
-// level down, relative to it and sorted. Hidden entries are skipped.
-std::vector<std::string> ListPictureFolder(const std::string& folder);
-
 }  // namespace nocturne

@@ -60,14 +60,8 @@ std::string MakePrivateTempFolder() {
   return pattern;  // mkdtemp makes it 0700
 }
 
-}  // namespace
-
-std::optional<std::string> FindNestedServerProgram() {
-  for (const char* candidate : {"/usr/bin/Xephyr", "/usr/local/bin/Xephyr"})
-    if (::access(candidate, X_OK) == 0) return std::string(candidate);
-  return std::nullopt;
-}
-
+// The authorisation file's bytes for one MIT-MAGIC-COOKIE-1 that holds for
+// every display number of this host (family "wild"), as libXau reads them.
 std::string AuthorityEntry(const std::string& cookie) {
   std::string entry;
   entry += char(0xFF);  // FamilyWild: any address; an empty number: any display
@@ -79,11 +73,21 @@ std::string AuthorityEntry(const std::string& cookie) {
   return entry;
 }
 
+// The first display number from `first` on that no server holds (no lock
+// file, no socket).
 int FreeDisplayNumber(int first) {
   std::error_code ec;
   for (int n = first; n < first + 1000; ++n)
     if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock", ec) && !fs::exists(SocketPath(n), ec)) return n;
   return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> FindNestedServerProgram() {
+  for (const char* candidate : {"/usr/bin/Xephyr", "/usr/local/bin/Xephyr"})
+    if (::access(candidate, X_OK) == 0) return std::string(candidate);
+  return std::nullopt;
 }
 
 std::unique_ptr<TNestedXServer> TNestedXServer::Start(IProcessLauncher& launcher, const std::string& program,

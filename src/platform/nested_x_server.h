@@ -44,12 +44,4 @@ class TNestedXServer {
   std::unique_ptr<IChildProcess> Server;
 };
 
-// The authorisation file's bytes for one MIT-MAGIC-COOKIE-1 that holds for
-// every display number of this host (family "wild"), as libXau reads them.
-std::string AuthorityEntry(const std::string& cookie);
-
-// The first display number from `first` on that no server holds (no lock file,
-// no socket).
-int FreeDisplayNumber(int first = 20);
-
 }  // namespace nocturne

@@ -39,7 +39,8 @@ class TEmulatorProbe {
       : Launcher(launcher), Timeout(timeoutMs) {}
   const TKnownOptions& For(const std::string& executable, const std::string& workingDir);
   const TEmulatorConfig& ConfigFor(const std::string& executable, const std::string& workingDir);
-  int64_t TimeoutMs() const { return Timeout; }
+  // The options of this executable are known already: asking again starts nothing.
+  bool Asked(const std::string& executable) const { return Cache.count(executable) != 0; }
   // Notes options the executable rejected at a launch.
   void Refuse(const std::string& executable, const std::vector<std::string>& options);
   // An answer followed by this long a silence is whole, even when the

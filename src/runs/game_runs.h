@@ -69,7 +69,6 @@ class TGameRuns {
   // them at its creation); logs where they were looked for when that is not
   // the emulator's own folder. Until then the runs use the classic layout.
   void UseGameFolders(TGameFolders folders);
-  const TGameFolders& GameFolders() const { return Folders; }
 
   // Launch and supervision.
   void LaunchGame(const std::string& game);

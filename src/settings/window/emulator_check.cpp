@@ -6,7 +6,6 @@
 #include "base/text_rules.h"
 #include "platform/file_access.h"
 #include "runs/catalogue.h"
-#include "runs/emulator_command.h"
 
 namespace nocturne {
 
@@ -20,7 +19,7 @@ class TQuiet final : public IUserMessages {
 
 }  // namespace
 
-TEmulatorCheck CheckEmulatorPath(const std::string& path, IProcessLauncher& launcher, int64_t timeoutMs) {
+TEmulatorCheck CheckEmulatorPath(const std::string& path, TEmulatorProbe& probe) {
   TEmulatorCheck check;
   check.Path = path;
   std::error_code ec;
@@ -33,7 +32,6 @@ TEmulatorCheck CheckEmulatorPath(const std::string& path, IProcessLauncher& laun
   else if (!FileIsExecutable(path))
     check.Problem = "Cannot run: not executable";
 
-  TEmulatorProbe probe(launcher, timeoutMs);
   if (check.Problem.empty() && !probe.For(path, EmulatorFolder(path)).Answered)
     check.Problem = "Does not answer as MAME does (-showusage)";
   check.Folders = check.Problem.empty() ? FindGameFolders(path, probe) : ClassicGameFolders(path);
@@ -57,7 +55,10 @@ TEmulatorChecks::TEmulatorChecks(IProcessLauncher& launcher, std::function<void(
 TEmulatorChecks::~TEmulatorChecks() = default;
 
 void TEmulatorChecks::Start(const std::string& path) {
-  Running.push_back(std::async(std::launch::async, [this, path] { return CheckEmulatorPath(path, Launcher, TimeoutMs); }));
+  Running.push_back(std::async(std::launch::async, [this, path] {
+    TEmulatorProbe probe(Launcher, TimeoutMs);
+    return CheckEmulatorPath(path, probe);
+  }));
   PollTimer.start();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "runs/emulator_command.h"
 #include "runs/game_folders.h"
 
 namespace nocturne {
@@ -22,8 +23,9 @@ struct TEmulatorCheck {
   std::string DefaultArtFolder;  // the folder that holds the ROM folder used
 };
 
-// The check itself; safe to run on any thread.
-TEmulatorCheck CheckEmulatorPath(const std::string& path, IProcessLauncher& launcher, int64_t timeoutMs);
+// The check itself, asking through probe (which starts the emulator only for
+// what it does not know yet); safe to run on any thread with a probe of its own.
+TEmulatorCheck CheckEmulatorPath(const std::string& path, TEmulatorProbe& probe);
 
 // Runs checks one after another in the background; only the answer for the
 // latest path is handed on, on the window's thread.

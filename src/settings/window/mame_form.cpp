@@ -137,9 +137,10 @@ void TMameForm::ApplyArtFolder() {
 
 void TMameForm::CheckEmulator() {
   const std::string path = PathEdit->text().toStdString();
-  if (TrimBlanks(path).empty()) {
-    // Nothing to run yet: marked at once, no process is started.
-    EmulatorChecked(CheckEmulatorPath(path, OwnLauncher, 0));
+  if (TrimBlanks(path).empty() || Probe->Asked(path)) {
+    // Nothing to run yet, or the window's creation asked this emulator
+    // already: answered at once, no process is started.
+    EmulatorChecked(CheckEmulatorPath(path, *Probe));
     return;
   }
   Checks->Start(path);

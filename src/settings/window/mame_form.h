@@ -69,8 +69,6 @@ class TMameForm : public TEditor {
   TArtSlideshow& Slideshow() { return *Art; }
   // The probe asked at creation; run mode's launches reuse its answers.
   TEmulatorProbe& EmulatorProbe() { return *Probe; }
-  // Where the games, recorded inputs and art were found at creation.
-  const TGameFolders& GameFolders() const { return Folders; }
   // A check of the emulator path is still running in the background.
   bool EmulatorCheckBusy() const;
   IUserMessages& Messages() const { return *Ports.Messages; }
