@@ -80,10 +80,7 @@ check "our line is the first program of ~/.xscreensaver" \
   bash -c "grep -A1 -m1 '^programs:' '$home/.xscreensaver' | grep -q 'nocturnesaver --root'"
 sed -i "s|\" nocturnesaver --root|\" $work/libexec/nocturnesaver --root|" "$home/.xscreensaver"
 
-as_user xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
-daemon_pid=$!
-# Under load the daemon can take well over 10 s to answer its first command.
-check "the daemon answers" wait_for 600 as_user xscreensaver-command -time
+check "the daemon answers" start_xscreensaver_daemon "$work/daemon.log"
 
 # Mode 'Art'.
 as_user xscreensaver-command -activate >/dev/null

@@ -85,9 +85,7 @@ PY
 # The game's white lines and ball in a band across the middle of the screen.
 game_shows() { test "$(bright_pixels)" -gt 5; }
 
-as_user xscreensaver -no-splash -verbose >"$work/daemon.log" 2>&1 &
-daemon_pid=$!
-check "the daemon answers" wait_for 600 as_user xscreensaver-command -time
+check "the daemon answers" start_xscreensaver_daemon "$work/daemon.log"
 as_user xscreensaver-command -lock >/dev/null
 check "locked: the game runs" wait_for 300 pgrep -u "$uid" -f /usr/games/mame
 check "locked: on a nested server" wait_for 100 pgrep -u "$uid" -x Xephyr
@@ -101,5 +99,5 @@ shot unlock-dialog
 after=$(dialog_share)
 check "a key brings up the unlock dialog above the game (grey share $before -> $after per mille)" \
   test "$after" -gt 500 -a "$before" -lt 100
-if ((failures)); then echo "--- daemon log"; tail -20 "$work/daemon.log"; fi
+if ((failures)); then echo "--- daemon log"; cat "$work/daemon.log"; fi
 exit $((failures ? 1 : 0))

@@ -1,13 +1,16 @@
 # Sourced: starts a private Xvfb on the first free display number from $1,
-# exports DISPLAY, and stops the server when the calling script exits.
+# exports DISPLAY, and stops the server when the calling script exits. It
+# does not reset when its last client leaves: a client that connects during a
+# reset can wait for ever, and the tests come and go as clients all the time.
 start_private_display() {
   local first=$1 n display=""
   for n in $(seq "$first" $((first + 40))); do
     if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
   done
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
   for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo -display "$display" >/dev/null 2>&1 || echo "Xvfb on $display did not answer within 5 s" >&2
   export DISPLAY=$display
 }
