@@ -4,18 +4,29 @@
 # picture (16384 x 2048, inside the 2^25-pixel limit) beside small ones:
 # peak resident memory (VmHWM) and processor time over SECONDS.
 # Usage: bench/art_memory.sh [WIDTHxHEIGHT] [seconds]   (defaults 1920x1080, 60)
+# The private display is the first free one from $ART_MEMORY_DISPLAY (190);
+# $ART_MEMORY_SAVER names a saver built elsewhere (an earlier commit's) instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=${1:-1920x1080}
 seconds=${2:-60}
 build=build-rel
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C "$build" nocturnesaver >/dev/null
+binary=${ART_MEMORY_SAVER:-$build/src/nocturnesaver}
+if [ -z "${ART_MEMORY_SAVER:-}" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  ninja -C "$build" nocturnesaver >/dev/null
+fi
 work=$(mktemp -d /tmp/ns-art-memory.XXXXXX)
-trap 'kill $saver 2>/dev/null; rm -rf "$work"' EXIT
 saver=
+xvfb_pid=
+cleanup() {
+  [ -n "$saver" ] && kill "$saver" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -p "$work/saver" "$work/cabinet/roms/pong"
-cp "$build/src/nocturnesaver" "$work/saver/"
+cp "$binary" "$work/saver/nocturnesaver"
 touch "$work/cabinet/mame"
 python3 - "$work/cabinet" <<'PY'
 import os, struct, sys, zipfile, zlib
@@ -36,7 +47,9 @@ for kind in ("cabinets", "flyers", "marquees", "titles", "cpanels", "snap"):
 PY
 printf '%s\r\n' '[FUNCTIONRADIO]' 2 '[PATHEDIT]' "$work/cabinet/mame" | head -c -2 >"$work/saver/NOCTURNESAVER.INI"
 source scripts/xvfb.sh
-start_private_display 190
+start_private_display "${ART_MEMORY_DISPLAY:-190}"
+# Its trap would stop only the server: the saver and the folder go too.
+trap cleanup EXIT
 kill "$xvfb_pid"; sleep 0.5
 Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!

@@ -24,11 +24,11 @@ struct TStreamCloser {
 };
 
 // An archive member is decoded straight from memory: nothing is written.
-void LoadPngBytes(std::vector<unsigned char>& bytes, TBitmap& bitmap) {
+void LoadPngBytes(std::vector<unsigned char>& bytes, TBitmap& bitmap, const TPngScale& scale) {
   if (bytes.empty()) throw EPngError("Error Reading File!");
   std::unique_ptr<FILE, TStreamCloser> stream(fmemopen(bytes.data(), bytes.size(), "rb"));
   if (!stream) throw EPngError("Error Reading File!");
-  LoadPngStream(stream.get(), bitmap);
+  LoadPngStream(stream.get(), bitmap, scale);
 }
 
 }  // namespace
@@ -52,12 +52,12 @@ std::string TMameEffects::ChoosePicture(const std::string& name) {
   return chosen;
 }
 
-bool TMameEffects::Decode(TArtPicture& picture, TBitmap& into) {
+bool TMameEffects::Decode(TArtPicture& picture, TBitmap& into, const TPngScale& scale) {
   try {
     if (!picture.FilePath.empty())
-      LoadPng(picture.FilePath, into);
+      LoadPng(picture.FilePath, into, scale);
     else
-      LoadPngBytes(picture.Bytes, into);
+      LoadPngBytes(picture.Bytes, into, scale);
     return true;
   } catch (const std::exception& e) {
     // Not a picture: this transition goes without one; the user learns which once.
@@ -74,14 +74,18 @@ bool TMameEffects::LoadPicture(TBitmap& bitmap, bool fit, const std::string& nam
   TArtPicture picture = std::move(*Chosen);
   Chosen.reset();
   Show.ShowGameName(GameNameOf(picture.Name));
+  // Decoded straight to the size it is shown at: a huge picture never exists
+  // whole. Without fit that is the most any effect shows of it (the area).
   if (fit) {
     TBitmap decoded;
-    if (!Decode(picture, decoded) || decoded.Empty() || bitmap.Empty()) return false;
+    if (!Decode(picture, decoded, TPngScale::StretchedTo(bitmap.Width(), bitmap.Height())) || decoded.Empty() ||
+        bitmap.Empty())
+      return false;
     bitmap.Canvas().CopyMode = TRop::SrcCopy;
     bitmap.Canvas().StretchDraw(Rect(0, 0, bitmap.Width(), bitmap.Height()), decoded);
     return true;
   }
-  if (!Decode(picture, bitmap)) return false;
+  if (!Decode(picture, bitmap, TPngScale::ReducedTo(AreaWidth(), AreaHeight()))) return false;
   if (bitmap.PixelFormat() != 24) bitmap.SetPixelFormat(24);
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "art/art_reader.h"
 #include "art/effects.h"
+#include "gfx/png.h"
 
 namespace nocturne {
 
@@ -24,8 +25,9 @@ class TMameEffects : public TEffects {
   bool LoadPicture(TBitmap& bitmap, bool fit, const std::string& name) override;
 
  private:
-  // Decodes the chosen picture; a picture that cannot be shown is said once.
-  bool Decode(TArtPicture& picture, TBitmap& into);
+  // Decodes the chosen picture at the size scale asks for; a picture that
+  // cannot be shown is said once.
+  bool Decode(TArtPicture& picture, TBitmap& into, const TPngScale& scale);
 
   TArtSlideshow& Show;
   std::optional<TArtPicture> Chosen;  // what the last ChoosePicture read, if anything

@@ -1,5 +1,6 @@
 #include "gfx/png.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,9 @@
 #include <vector>
 
 #include <png.h>
+
+#include "gfx/bitmap_helpers.h"
+#include "gfx/blit.h"
 
 namespace nocturne {
 
@@ -19,12 +23,24 @@ constexpr uint64_t kMaxPixels = uint64_t(1) << 25;
 // hold more raw rows than this many times its own size.
 constexpr uint64_t kMaxInflation = 1032;
 
-struct TDecodedPng {
-  uint32_t Width = 0, Height = 0;
-  size_t RowBytes = 0;
-  size_t BytesPerPixel = 0;
-  std::unique_ptr<uint8_t[]> Pixels;
-  std::vector<png_bytep> RowTable;
+// Which source index each target index takes along one axis when the whole
+// source is stretched over the whole target: the pick of StretchBlit.
+std::vector<int32_t> Picks(uint32_t source, int32_t target) {
+  std::vector<int32_t> picks(size_t(std::max(target, 0)));
+  for (size_t t = 0; t < picks.size(); ++t) picks[t] = int32_t(uint64_t(t) * source / uint64_t(target));
+  return picks;
+}
+
+// One load: what the caller asks for and where it goes. It outlives the
+// decoding frame, so a long jump out of libpng skips no destructor of it.
+struct TDecodeJob {
+  TPngScale Scale;
+  const TFastDIB* Background;  // shows through transparent pixels, in picture coordinates; none: black
+  TBitmap& Into;               // an empty 24-bit bitmap
+  std::vector<uint8_t> Pixels;       // one decoded row; an interlaced picture whole
+  std::vector<png_bytep> RowTable;   // the rows of an interlaced picture
+  std::vector<int32_t> Columns;      // byte offset in a decoded row of each target column
+  std::vector<int32_t> Rows;         // the picture row of each target row
 };
 
 // The read and information structures of one load, destroyed on every path.
@@ -47,10 +63,45 @@ int64_t StreamSize(FILE* stream) {
   return end < 0 ? -1 : end - here;
 }
 
+void TargetSize(const TPngScale& scale, uint32_t width, uint32_t height, int32_t& w, int32_t& h) {
+  w = int32_t(width);
+  h = int32_t(height);
+  if (scale.Mode == TPngScale::TMode::Stretch) {
+    w = std::max(scale.Width, 0);
+    h = std::max(scale.Height, 0);
+  } else if (scale.Mode == TPngScale::TMode::Reduce && scale.Width > 0 && scale.Height > 0) {
+    w = std::min(w, scale.Width);
+    h = std::min(h, scale.Height);
+  }
+}
+
+// Lays the picked pixels of one decoded row over a target row that holds the background.
+void ComposeRow(const uint8_t* src, const int32_t* columns, int32_t count, size_t bytesPerPixel,
+                PixelTriple* dst) {
+  if (bytesPerPixel == 3) {
+    for (int32_t x = 0; x < count; ++x) {
+      const uint8_t* s = src + columns[x];
+      dst[x] = {s[2], s[1], s[0]};
+    }
+    return;
+  }
+  for (int32_t x = 0; x < count; ++x) {
+    const uint8_t* s = src + columns[x];
+    const uint32_t a = s[3];
+    if (a == 0) {
+      dst[x] = {s[2], s[1], s[0]};
+    } else if (a != 255) {
+      PixelTriple& p = dst[x];
+      p.Blue = uint8_t((p.Blue * a + s[2] * (255 - a)) / 255);
+      p.Green = uint8_t((p.Green * a + s[1] * (255 - a)) / 255);
+      p.Red = uint8_t((p.Red * a + s[0] * (255 - a)) / 255);
+    }
+  }
+}
+
 // libpng reports errors by a long jump back here. Everything with a destructor
-// is made before the jump point, so the jump skips no destructor; the picture
-// goes into an object the caller owns.
-bool Decode(FILE* stream, TDecodedPng& image) {
+// lives in the job, made before the jump point, so the jump skips none.
+bool Decode(FILE* stream, TDecodeJob& job) {
   const int64_t streamSize = StreamSize(stream);
   TPngReadStructs s;
   s.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
@@ -77,46 +128,54 @@ bool Decode(FILE* stream, TDecodedPng& image) {
   png_set_packing(s.Png);
   png_set_strip_16(s.Png);
   png_set_gray_to_rgb(s.Png);
-  png_set_interlace_handling(s.Png);
+  const int passes = png_set_interlace_handling(s.Png);
   png_read_update_info(s.Png, s.Info);
   png_get_IHDR(s.Png, s.Info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
 
-  image.Width = width;
-  image.Height = height;
-  image.RowBytes = png_get_rowbytes(s.Png, s.Info);
-  image.BytesPerPixel = width ? image.RowBytes / width : 0;
-  if (image.BytesPerPixel != 3 && image.BytesPerPixel != 4) return false;
-  image.Pixels.reset(new (std::nothrow) uint8_t[image.RowBytes * height]);
-  if (!image.Pixels) return false;
-  image.RowTable.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) image.RowTable[y] = image.Pixels.get() + size_t(y) * image.RowBytes;
-  png_read_image(s.Png, image.RowTable.data());
-  return true;
-}
+  const size_t rowBytes = png_get_rowbytes(s.Png, s.Info);
+  const size_t bytesPerPixel = width ? rowBytes / width : 0;
+  if (bytesPerPixel != 3 && bytesPerPixel != 4) return false;
 
-// Lays the decoded picture over what the bitmap shows.
-void Compose(const TDecodedPng& image, TBitmap& bitmap) {
-  bitmap.SetPixelFormat(24);
-  bitmap.SetSize(int32_t(image.Width), int32_t(image.Height));
-  for (uint32_t y = 0; y < image.Height; ++y) {
-    const uint8_t* src = image.RowTable[y];
-    auto* dst = reinterpret_cast<PixelTriple*>(bitmap.ScanLine(int32_t(y)));
-    if (image.BytesPerPixel == 3) {
-      for (uint32_t x = 0; x < image.Width; ++x, src += 3) dst[x] = {src[2], src[1], src[0]};
-      continue;
-    }
-    for (uint32_t x = 0; x < image.Width; ++x, src += 4) {
-      const uint32_t a = src[3];
-      if (a == 0) {
-        dst[x] = {src[2], src[1], src[0]};
-      } else if (a != 255) {
-        PixelTriple& p = dst[x];
-        p.Blue = uint8_t((p.Blue * a + src[2] * (255 - a)) / 255);
-        p.Green = uint8_t((p.Green * a + src[1] * (255 - a)) / 255);
-        p.Red = uint8_t((p.Red * a + src[0] * (255 - a)) / 255);
-      }
+  int32_t targetW = 0, targetH = 0;
+  TargetSize(job.Scale, width, height, targetW, targetH);
+  job.Columns = Picks(width, targetW);
+  for (int32_t& c : job.Columns) c *= int32_t(bytesPerPixel);
+  // A target without columns has nothing to make in its rows.
+  job.Rows = Picks(height, targetW > 0 ? targetH : 0);
+  const auto rowsMade = int32_t(job.Rows.size());
+  job.Into.SetSize(targetW, targetH);
+  if (job.Background)
+    StretchBlit(job.Into.Dib(), 0, 0, targetW, targetH, *job.Background, 0, 0, int32_t(width), int32_t(height),
+                TRop::SrcCopy);
+
+  // An interlaced picture comes in passes over the whole of it, so it is read
+  // whole; any other streams through one row, keeping the rows it picks.
+  if (passes > 1) {
+    job.Pixels.resize(rowBytes * height);
+    job.RowTable.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) job.RowTable[y] = job.Pixels.data() + size_t(y) * rowBytes;
+    png_read_image(s.Png, job.RowTable.data());
+    for (int32_t y = 0; y < rowsMade; ++y)
+      ComposeRow(job.RowTable[size_t(job.Rows[size_t(y)])], job.Columns.data(), targetW, bytesPerPixel,
+                 reinterpret_cast<PixelTriple*>(job.Into.ScanLine(y)));
+    return true;
+  }
+  job.Pixels.resize(rowBytes);
+  const size_t targetBytes = size_t(targetW) * sizeof(PixelTriple);
+  int32_t next = 0;  // the next target row to make
+  for (png_uint_32 y = 0; y < height; ++y) {
+    png_read_row(s.Png, job.Pixels.data(), nullptr);
+    for (; next < rowsMade && job.Rows[size_t(next)] == int32_t(y); ++next) {
+      uint8_t* target = job.Into.ScanLine(next);
+      // An enlarged row repeats the one just made, background and all.
+      if (next > 0 && job.Rows[size_t(next - 1)] == int32_t(y))
+        std::memcpy(target, job.Into.ScanLine(next - 1), targetBytes);
+      else
+        ComposeRow(job.Pixels.data(), job.Columns.data(), targetW, bytesPerPixel,
+                   reinterpret_cast<PixelTriple*>(target));
     }
   }
+  return true;
 }
 
 struct TFileCloser {
@@ -131,22 +190,32 @@ void png_close_file(FILE* file) {
   if (file) std::fclose(file);
 }
 
-void LoadPngStream(FILE* stream, TBitmap& bitmap) {
-  TDecodedPng image;
+void LoadPngStream(FILE* stream, TBitmap& bitmap, const TPngScale& scale) {
+  // A new bitmap takes the picture as it is read (and is made new again if
+  // reading fails). One that holds a picture keeps it until the new one is
+  // complete: it shows through the transparent pixels, and an error leaves it.
+  const bool fresh = bitmap.Width() == 0 && bitmap.Height() == 0 && bitmap.PixelFormat() == 24;
+  std::unique_ptr<TBitmap> apart;
+  if (!fresh) apart = std::make_unique<TBitmap>();
+  const bool stretch = scale.Mode == TPngScale::TMode::Stretch;
+  TDecodeJob job{scale, fresh || stretch ? nullptr : &bitmap.Dib(), fresh ? bitmap : *apart, {}, {}, {}, {}};
   bool decoded = false;
   try {
-    decoded = Decode(stream, image);
+    decoded = Decode(stream, job);
   } catch (const std::bad_alloc&) {
     decoded = false;
   }
-  if (!decoded) throw EPngError("Error Reading File!");
-  Compose(image, bitmap);
+  if (!decoded) {
+    if (fresh) bitmap.SetSize(0, 0);
+    throw EPngError("Error Reading File!");
+  }
+  if (apart) AssignBitmap(bitmap, *apart);
 }
 
-void LoadPng(const std::string& fileName, TBitmap& bitmap) {
+void LoadPng(const std::string& fileName, TBitmap& bitmap, const TPngScale& scale) {
   const std::unique_ptr<FILE, TFileCloser> file(png_open_file(fileName.c_str()));
   if (!file) throw EPngError("Error Opening File " + fileName + "!");
-  LoadPngStream(file.get(), bitmap);
+  LoadPngStream(file.get(), bitmap, scale);
 }
 
 }  // namespace nocturne

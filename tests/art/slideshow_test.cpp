@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include "gfx/bitmap_helpers.h"
+#include "gfx/png.h"
+
 #include "art/art_rig.h"
 
 namespace nocturne::test {
@@ -83,6 +86,47 @@ TEST_F(SlideshowTest, FittedPicturesKeepTheCallersSize) {
   EXPECT_EQ(surface.Width(), 16);
   EXPECT_EQ(surface.RowCount(), 9);
   EXPECT_EQ(reinterpret_cast<PixelTriple*>(surface.Rows()[0])[15], MakeTriple(250, 0, 0));
+}
+
+// A picture larger than the drawing area (32 x 24) arrives at the most any
+// effect shows of it, the same pixels as decoding it whole and reducing it;
+// fitted, the same as stretching the whole picture. From an archive and from
+// a folder of pictures alike.
+TEST_F(SlideshowTest, LargePicturesArriveAtTheSizeTheyAreShownAt) {
+  TPngRecipe recipe{200, 9, 6, 8, false, {}, {}, {}};  // red, green, blue and alpha
+  for (uint32_t i = 0; i < recipe.Width * recipe.Height * 4; ++i) recipe.Samples.push_back(uint8_t(i * 37 + i / 7));
+  const std::vector<uint8_t> png = EncodePng(recipe);
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "folder" : "archive");
+    fs::remove_all(Cabinet);
+    if (folder) {
+      fs::create_directories(Cabinet / "snap");
+      ASSERT_TRUE(WriteFile((Cabinet / "snap/wide.png").string(), png));
+    } else {
+      WriteZip(Cabinet / "snap/snap.zip", {{"wide.png", png}});
+    }
+    const std::string path = (Root / "wide.png").string();
+    ASSERT_TRUE(WriteFile(path, png));
+    TBitmap whole;
+    LoadPng(path, whole);
+
+    TArtSlideshow& show = Make();
+    TBitmap picture;
+    ASSERT_TRUE(show.Effects().LoadPicture(picture, false, {}));
+    TBitmap reduced;
+    AssignBitmap(reduced, whole);
+    ReduceToArea(reduced, 32, 24);
+    EXPECT_EQ(picture.Width(), 32);
+    EXPECT_EQ(picture.Height(), 9);
+    EXPECT_EQ(PixelsOf(picture), PixelsOf(reduced));
+
+    TBitmap fitted, stretched;
+    FillSolid(fitted, 50, 7, clBlack);
+    FillSolid(stretched, 50, 7, clBlack);
+    stretched.Canvas().StretchDraw(Rect(0, 0, 50, 7), whole);
+    ASSERT_TRUE(show.Effects().LoadPicture(fitted, true, {}));
+    EXPECT_EQ(PixelsOf(fitted), PixelsOf(stretched));
+  }
 }
 
 // Whatever the member, one request gives a picture or none and leaves the program's folder empty.
