@@ -1,5 +1,7 @@
 // LoadPng of a 640 x 480 and a 1920 x 1080 picture, next to decoding the same
-// file with bare libpng calls into one buffer.
+// file with bare libpng calls into one buffer; and the largest picture the
+// loader takes (16384 x 2048) shown on a 1920 x 1080 screen: decoded whole and
+// then reduced, and reduced while it is read.
 #include <benchmark/benchmark.h>
 
 #include <png.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/bitmap_helpers.h"
 #include "gfx/png.h"
 
 namespace nocturne {
@@ -72,6 +75,34 @@ void BM_BareLibpng(benchmark::State& state) {
   std::filesystem::remove(path);
 }
 
+// Made once, on first use, and removed when the program ends.
+const std::string& HugePicture() {
+  static const struct THuge {
+    std::string Path = MakePicture(16384, 2048);
+    ~THuge() { std::filesystem::remove(Path); }
+  } huge;
+  return huge.Path;
+}
+
+void BM_HugeWholeThenReduced(benchmark::State& state) {
+  HugePicture();
+  for (auto _ : state) {
+    TBitmap bitmap;
+    LoadPng(HugePicture(), bitmap);
+    ReduceToArea(bitmap, 1920, 1080);
+  }
+}
+
+void BM_HugeReducedWhileRead(benchmark::State& state) {
+  HugePicture();
+  for (auto _ : state) {
+    TBitmap bitmap;
+    LoadPng(HugePicture(), bitmap, TPngScale::ReducedTo(1920, 1080));
+  }
+}
+
+BENCHMARK(BM_HugeWholeThenReduced)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HugeReducedWhileRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadPng)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BareLibpng)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
