@@ -20,8 +20,8 @@ work=$(mktemp -d /tmp/ns-art-memory.XXXXXX)
 saver=
 xvfb_pid=
 cleanup() {
-  [ -n "$saver" ] && kill "$saver" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ -n "$saver" ]; then kill "$saver" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
