@@ -77,10 +77,16 @@ bool TMameEffects::LoadPicture(TBitmap& bitmap, bool fit, const std::string& nam
   // Decoded straight to the size it is shown at: a huge picture never exists
   // whole. Without fit that is the most any effect shows of it (the area).
   if (fit) {
+    const TPngScale scale = TPngScale::StretchedTo(bitmap.Width(), bitmap.Height());
+    // A 24-bit bitmap takes the stretched picture itself; another keeps its
+    // format and has the picture drawn onto it.
+    if (bitmap.PixelFormat() == 24 && !bitmap.Empty()) {
+      if (!Decode(picture, bitmap, scale)) return false;
+      bitmap.Canvas().CopyMode = TRop::SrcCopy;
+      return true;
+    }
     TBitmap decoded;
-    if (!Decode(picture, decoded, TPngScale::StretchedTo(bitmap.Width(), bitmap.Height())) || decoded.Empty() ||
-        bitmap.Empty())
-      return false;
+    if (!Decode(picture, decoded, scale) || decoded.Empty() || bitmap.Empty()) return false;
     bitmap.Canvas().CopyMode = TRop::SrcCopy;
     bitmap.Canvas().StretchDraw(Rect(0, 0, bitmap.Width(), bitmap.Height()), decoded);
     return true;

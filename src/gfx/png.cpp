@@ -191,14 +191,18 @@ void png_close_file(FILE* file) {
 }
 
 void LoadPngStream(FILE* stream, TBitmap& bitmap, const TPngScale& scale) {
-  // A new bitmap takes the picture as it is read (and is made new again if
-  // reading fails). One that holds a picture keeps it until the new one is
-  // complete: it shows through the transparent pixels, and an error leaves it.
-  const bool fresh = bitmap.Width() == 0 && bitmap.Height() == 0 && bitmap.PixelFormat() == 24;
-  std::unique_ptr<TBitmap> apart;
-  if (!fresh) apart = std::make_unique<TBitmap>();
+  // The picture is made in the bitmap itself where a failure can bring the
+  // bitmap back: a new one (made new again), or, for a stretch, one of the
+  // target size showing only black, which is what a stretch is laid over
+  // (made black again). Any other keeps its picture until the new one is
+  // complete: it shows through transparent pixels, and an error leaves it.
   const bool stretch = scale.Mode == TPngScale::TMode::Stretch;
-  TDecodeJob job{scale, fresh || stretch ? nullptr : &bitmap.Dib(), fresh ? bitmap : *apart, {}, {}, {}, {}};
+  const bool fresh = bitmap.Width() == 0 && bitmap.Height() == 0 && bitmap.PixelFormat() == 24;
+  const bool black = !fresh && stretch && bitmap.PixelFormat() == 24 && bitmap.Width() == scale.Width &&
+                     bitmap.Height() == scale.Height && IsAllOneColour(bitmap, clBlack);
+  std::unique_ptr<TBitmap> apart;
+  if (!fresh && !black) apart = std::make_unique<TBitmap>();
+  TDecodeJob job{scale, fresh || stretch ? nullptr : &bitmap.Dib(), apart ? *apart : bitmap, {}, {}, {}, {}};
   bool decoded = false;
   try {
     decoded = Decode(stream, job);
@@ -207,6 +211,7 @@ void LoadPngStream(FILE* stream, TBitmap& bitmap, const TPngScale& scale) {
   }
   if (!decoded) {
     if (fresh) bitmap.SetSize(0, 0);
+    if (black) bitmap.Dib().Clear(clBlack);
     throw EPngError("Error Reading File!");
   }
   if (apart) AssignBitmap(bitmap, *apart);

@@ -93,12 +93,17 @@ const TFormat kFormats[] = {
     {"interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, 4, true},
 };
 
-// What the bitmap holds before the load: nothing, or a picture that the
-// transparent pixels show (larger and smaller than the new one).
-enum class TStart { Fresh, Large, Small };
+// What the bitmap holds before the load: nothing, a picture that the
+// transparent pixels show (larger and smaller than the new one), or black at
+// the size of a stretch (8 x 8 unless given), which a stretch is made in.
+enum class TStart { Fresh, Large, Small, Black };
 
-void Prepare(TBitmap& bitmap, TStart start) {
+void Prepare(TBitmap& bitmap, TStart start, int32_t blackW = 8, int32_t blackH = 8) {
   if (start == TStart::Fresh) return;
+  if (start == TStart::Black) {
+    bitmap.SetSize(blackW, blackH);
+    return;
+  }
   const int32_t w = start == TStart::Large ? 300 : 9, h = start == TStart::Large ? 200 : 5;
   bitmap.SetSize(w, h);
   const std::vector<uint8_t> noise = Noise(size_t(w) * 3 * size_t(h), 5);
@@ -157,14 +162,18 @@ TEST(PngScaleTest, StretchedWhileReadingEqualsStretchingTheWholePicture) {
   for (const TFormat& f : kFormats)
     for (const TSize& target : targets) {
       const std::vector<uint8_t> png = EncodePng(Picture(f, 123, 77));
-      TBitmap decoded, whole, stretched;
+      TBitmap decoded, whole;
       Load(png, decoded);
       whole.SetSize(int32_t(target.W), int32_t(target.H));
       whole.Canvas().StretchDraw(Rect(0, 0, whole.Width(), whole.Height()), decoded);
       // Transparent pixels show black, not what the bitmap held.
-      Prepare(stretched, TStart::Large);
-      Load(png, stretched, TPngScale::StretchedTo(int32_t(target.W), int32_t(target.H)));
-      EXPECT_EQ(Difference(stretched, whole), "") << f.Name << " onto " << target.W << "x" << target.H;
+      for (TStart start : {TStart::Fresh, TStart::Large, TStart::Black}) {
+        TBitmap stretched;
+        Prepare(stretched, start, int32_t(target.W), int32_t(target.H));
+        Load(png, stretched, TPngScale::StretchedTo(int32_t(target.W), int32_t(target.H)));
+        EXPECT_EQ(Difference(stretched, whole), "")
+            << f.Name << " onto " << target.W << "x" << target.H << " start " << int(start);
+      }
     }
 }
 
@@ -190,7 +199,7 @@ TEST(PngScaleTest, BadFilesFailAtEverySizeAndLeaveTheBitmap) {
                               TPngScale::StretchedTo(0, 0)};
   for (const TCase& c : files)
     for (const TPngScale& scale : scales)
-      for (TStart start : {TStart::Fresh, TStart::Small}) {
+      for (TStart start : {TStart::Fresh, TStart::Small, TStart::Black}) {
         TBitmap bitmap, before;
         Prepare(bitmap, start);
         Prepare(before, start);
