@@ -36,11 +36,11 @@ std::vector<int32_t> Picks(uint32_t source, int32_t target) {
 struct TDecodeJob {
   TPngScale Scale;
   const TFastDIB* Background;  // shows through transparent pixels, in picture coordinates; none: black
-  TBitmap& Into;               // an empty 24-bit bitmap
-  std::vector<uint8_t> Pixels;       // one decoded row; an interlaced picture whole
-  std::vector<png_bytep> RowTable;   // the rows of an interlaced picture
-  std::vector<int32_t> Columns;      // byte offset in a decoded row of each target column
-  std::vector<int32_t> Rows;         // the picture row of each target row
+  TBitmap& Into;               // an empty 24-bit bitmap, or a black one of the target size
+  std::vector<uint8_t> Pixels;      // one decoded row; an interlaced picture whole
+  std::vector<png_bytep> RowTable;  // the rows of an interlaced picture
+  std::vector<int32_t> Columns;     // byte offset in a decoded row of each target column
+  std::vector<int32_t> Rows;        // the picture row of each target row
 };
 
 // The read and information structures of one load, destroyed on every path.
