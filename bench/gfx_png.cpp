@@ -101,6 +101,32 @@ void BM_HugeReducedWhileRead(benchmark::State& state) {
   }
 }
 
+// A picture of snapshot size fitted to a 3840 x 2160 screen, as the old
+// picture of a transition is: decoded whole and then stretched, and
+// stretched while it is read into the black bitmap it is fitted to.
+void BM_FitWholeThenStretched(benchmark::State& state) {
+  const std::string path = MakePicture(640, 480);
+  for (auto _ : state) {
+    TBitmap target, bitmap;
+    target.SetSize(3840, 2160);
+    LoadPng(path, bitmap);
+    target.Canvas().StretchDraw(Rect(0, 0, 3840, 2160), bitmap);
+  }
+  std::filesystem::remove(path);
+}
+
+void BM_FitStretchedWhileRead(benchmark::State& state) {
+  const std::string path = MakePicture(640, 480);
+  for (auto _ : state) {
+    TBitmap target;
+    target.SetSize(3840, 2160);
+    LoadPng(path, target, TPngScale::StretchedTo(3840, 2160));
+  }
+  std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_FitWholeThenStretched)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FitStretchedWhileRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HugeWholeThenReduced)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HugeReducedWhileRead)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadPng)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);

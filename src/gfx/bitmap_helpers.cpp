@@ -242,6 +242,18 @@ bool IsAllOneColour(const TBitmap& bitmap, TColor colour) { return IsAllOneColou
 bool IsAllOneColour(const TFastDIB& surface, TColor colour) {
   if (surface.BitCount() != 24) return false;
   const PixelTriple wanted = ColorToTriple(colour);
+  if (wanted.Blue == wanted.Green && wanted.Green == wanted.Red) {
+    // Black (the test of every grab) and greys are one byte value throughout:
+    // a whole row is tested at once, many bytes at a time.
+    const size_t bytes = size_t(surface.Width()) * 3;
+    for (int32_t y = 0; y < surface.RowCount(); ++y) {
+      const uint8_t* row = surface.Rows()[y];
+      uint8_t differs = 0;
+      for (size_t i = 0; i < bytes; ++i) differs |= uint8_t(row[i] ^ wanted.Blue);
+      if (differs) return false;
+    }
+    return true;
+  }
   for (int32_t y = 0; y < surface.RowCount(); ++y) {
     const PixelTriple* row = surface.Row24(y);
     for (int32_t x = 0; x < surface.Width(); ++x)

@@ -198,6 +198,13 @@ TEST(BitmapHelpers, IsAllOneColour) {
     other.ScanLine(1)[3 + channel] = 1;
     EXPECT_FALSE(IsAllOneColour(other, clBlack)) << channel;
   }
+  // A grey is one byte value: the last byte of the last row counts, the row padding after it does not.
+  FillBitmap(bitmap, RGBColor(7, 7, 7));
+  EXPECT_TRUE(IsAllOneColour(bitmap, RGBColor(7, 7, 7)));
+  bitmap.ScanLine(1)[9] = 1;
+  EXPECT_TRUE(IsAllOneColour(bitmap, RGBColor(7, 7, 7)));
+  bitmap.ScanLine(1)[8] = 6;
+  EXPECT_FALSE(IsAllOneColour(bitmap, RGBColor(7, 7, 7)));
   FillBitmap(bitmap, RGBColor(1, 2, 3));
   EXPECT_TRUE(IsAllOneColour(bitmap, RGBColor(1, 2, 3)));
   EXPECT_FALSE(IsAllOneColour(bitmap, RGBColor(3, 2, 1)));
