@@ -1,0 +1,162 @@
+// The peak memory of each transition of the slideshow at a screen size, when
+// every picture it loads is the largest the loader takes (16384 x 2048, in a
+// snapshot archive): the real archive reader, decoder and effects, drawing on
+// a picture control of that size, on a virtual clock. Each effect runs once,
+// from a black screen (so its old picture is loaded too), in a process of its
+// own; the figure is that process's peak resident memory (ru_maxrss), and the
+// first line is the same for a process that loads nothing.
+// Usage: bench_art_effect_memory [WIDTHxHEIGHT] [EFFECT ...]   (1920x1080, every effect)
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "art/art_slideshow.h"
+#include "art/draw_list.h"
+#include "base/random.h"
+#include "gfx/bitmap.h"
+#include "platform/event_loop.h"
+
+namespace nocturne {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Time passes only by waiting: a wait ends at once at its deadline.
+class TVirtualLoop final : public IEventLoop {
+ public:
+  int64_t NowMs() const override { return Now; }
+  void ProcessMessages() override { ++Now; }
+  void WaitForMessages(int64_t untilMs) override { Now = std::max(Now + 1, untilMs); }
+
+ private:
+  int64_t Now = 0;
+};
+
+class TScreen final : public IPictureControl {
+ public:
+  TScreen(int32_t w, int32_t h) : W(w), H(h) {}
+  TBitmap& Picture() override {
+    if (Shown.Empty()) Shown.SetSize(W, H);
+    return Shown;
+  }
+  int32_t Width() const override { return W; }
+  int32_t Height() const override { return H; }
+  bool IsVisible() const override { return true; }
+  void Repaint() override {}
+
+ private:
+  int32_t W, H;
+  TBitmap Shown;
+};
+
+// 16384 x 2048, the same row throughout, as bench/art_memory.sh makes it.
+std::vector<uint8_t> HugePng() {
+  std::vector<uint8_t> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep d, png_size_t n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        v->insert(v->end(), d, d + n);
+      },
+      nullptr);
+  const uint32_t w = 16384, h = 2048;
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(size_t(w) * 3);
+  for (size_t x = 0; x < row.size(); ++x) row[x] = uint8_t(x * 7 + 1);
+  for (uint32_t y = 0; y < h; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+bool WriteArchive(const fs::path& zipPath, const std::vector<uint8_t>& png) {
+  fs::create_directories(zipPath.parent_path());
+  int error = 0;
+  zip_t* z = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!z) return false;
+  zip_source_t* s = zip_source_buffer(z, png.data(), png.size(), 0);
+  if (!s || zip_file_add(z, "huge.png", s, ZIP_FL_ENC_UTF_8) < 0) {
+    zip_source_free(s);
+    zip_discard(z);
+    return false;
+  }
+  return zip_close(z) == 0;
+}
+
+// Runs work in a child process; its peak resident memory in MB, or -1.
+long PeakOf(const std::function<void()>& work) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss / 1024;
+}
+
+int Run(int argc, char** argv) {
+  int32_t w = 1920, h = 1080;
+  std::vector<std::string> effects;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (std::sscanf(a.c_str(), "%dx%d", &w, &h) == 2) continue;
+    effects.push_back(a);
+  }
+  const TDrawList list;
+  if (effects.empty())
+    for (std::string_view name : list.Names()) effects.emplace_back(name);
+
+  const fs::path root = fs::temp_directory_path() / ("nocturne_effect_memory_" + std::to_string(getpid()));
+  if (!WriteArchive(root / "snap/snap.zip", HugePng())) {
+    std::fprintf(stderr, "cannot write the archive under %s\n", root.c_str());
+    return 1;
+  }
+  std::printf("%dx%d nothing loaded: %ld MB\n", w, h, PeakOf([] {}));
+  int failed = 0;
+  for (const std::string& name : effects) {
+    const TEffectFactory factory = list.Find(name);
+    if (!factory) {
+      std::fprintf(stderr, "unknown effect %s\n", name.c_str());
+      ++failed;
+      continue;
+    }
+    const long peak = PeakOf([&] {
+      TVirtualLoop loop;
+      TArtSlideshow show(loop);
+      show.SetArtFolder(root.string());
+      TScreen screen(w, h);
+      show.Effects().Control = &screen;
+      ProgramRandom().SetSeed(1);
+      show.Effects().RunEffect(factory);
+    });
+    std::printf("%dx%d %s: %ld MB\n", w, h, name.c_str(), peak);
+    failed += peak < 0;
+  }
+  fs::remove_all(root);
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace nocturne
+
+int main(int argc, char** argv) { return nocturne::Run(argc, argv); }
