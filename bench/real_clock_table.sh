@@ -35,7 +35,9 @@ done
 
 # One row per effect: virtual length, then per size the real length on each
 # path (and its ratio to the virtual one), and the median / first frame's
-# processor cost (program + X server) on the foreign-window path.
+# processor cost (program + X server) on the foreign-window path, with the
+# cost of the preparation that the saver makes during the previous picture's
+# hold (the first frame counts from its end).
 awk '
   function field(line, name,   i, n, parts, kv) {
     n = split(line, parts, " ")
@@ -47,10 +49,10 @@ awk '
     name = $1; key = file
     if (!(name in seen)) { seen[name] = 1; order[++count] = name; virtual[name] = field($0, "virtual_ms") }
     real[name, key] = field($0, "real_ms")
-    cost[name, key] = field($0, "cost_median_ms") " / " field($0, "cost_first_ms")
+    cost[name, key] = field($0, "cost_median_ms") " / " field($0, "cost_first_ms") " / " field($0, "prepare_cost_ms")
   }
   END {
-    print "| Transition | virtual ms | 1920x1080 control | 1920x1080 window | cost ms median / first | 3840x2160 control | 3840x2160 window | cost ms median / first |"
+    print "| Transition | virtual ms | 1920x1080 control | 1920x1080 window | cost ms median / first / made ahead | 3840x2160 control | 3840x2160 window | cost ms median / first / made ahead |"
     print "|---|---:|---:|---:|---:|---:|---:|---:|"
     for (i = 1; i <= count; ++i) {
       n = order[i]; v = virtual[n] > 0 ? virtual[n] : 1

@@ -74,9 +74,39 @@ void TArtSlideshow::OpenRandomArchive() {
 }
 
 void TArtSlideshow::ArtTimerTimer() {
-  if (Host.EnableArtTimer) Host.EnableArtTimer(false);
-  EffectsRunner->RunRandomEffect(nullptr);
-  if (Host.EnableArtTimer) Host.EnableArtTimer(true);
+  if (EffectsRunner->Preparing()) {
+    EnableArtTimer(false);
+    HoldOver = true;
+    return;
+  }
+  do {
+    HoldOver = false;
+    EnableArtTimer(false);
+    RunNext(nullptr);
+    EnableArtTimer(true);  // the hold begins
+    if (PrepareAhead) PrepareNext(nullptr);
+  } while (HoldOver && CanContinue());
+  if (HoldOver) EnableArtTimer(true);  // stopped for now, not for good: the next tick tries again
+}
+
+void TArtSlideshow::RunNext(IForeignWindow* window) {
+  std::vector<std::string> names;
+  names.swap(PendingNames);
+  if (EffectsRunner->HasPreparedEffect())
+    for (const std::string& name : names) ShowGameName(name);
+  EffectsRunner->RunPreparedEffect(window);
+}
+
+void TArtSlideshow::PrepareNext(IForeignWindow* window) {
+  if (CanContinue()) EffectsRunner->PrepareRandomEffect(window);
+  if (!CanContinue()) EffectsRunner->DiscardPreparedEffect();  // the show ends, or pauses for a dialog
+}
+
+void TArtSlideshow::ShowGameName(const std::string& name) {
+  if (EffectsRunner->Preparing())
+    PendingNames.push_back(name);
+  else if (Host.ShowGameName)
+    Host.ShowGameName(name);
 }
 
 // The launch stops KeyTimer and clears Switching around this call: they are
@@ -118,11 +148,15 @@ bool TArtSlideshow::CanContinue() { return EffectsRunner->CanContinue(); }
 
 void TArtSlideshow::RunPreview(IForeignWindow& window) {
   while (!Ending() && window.IsVisible()) {
-    EffectsRunner->RunRandomEffect(&window);
+    RunNext(&window);
     const int64_t start = Loop.NowMs();
+    // Nothing else draws random numbers here: the next transition is made
+    // during the hold (and holds the picture longer when it takes longer).
+    PrepareNext(&window);
     while (window.IsVisible() && !Ending() && Loop.NowMs() - start < kPictureHoldMs)
       Loop.WaitForMessages(std::min(start + kPictureHoldMs, Loop.NowMs() + kPreviewPollMs));
   }
+  EffectsRunner->DiscardPreparedEffect();
 }
 
 }  // namespace nocturne

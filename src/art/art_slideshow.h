@@ -55,8 +55,14 @@ class TArtSlideshow final : public IArtShow {
   const std::vector<std::string>& ArtArchives() const { return Archives; }
 
   // One random transition on the control; the timer is off while it runs so
-  // each picture stays 2000 ms after its transition ends.
+  // each picture stays 2000 ms after its transition ends. With PrepareAhead,
+  // the next transition is made during that hold; a tick that comes before
+  // it is ready starts it as soon as it is.
   void ArtTimerTimer();
+  // Only where nothing else draws random numbers between two transitions
+  // ('Art'; not the settings window, whose small preview gains nothing, nor
+  // the games of 'Art + Attract'), so a seed still replays the same show.
+  bool PrepareAhead = false;
   void ShowGameArt(const std::string& gameName) override;
   void ShowPictureFaded(TBitmap& bitmap);
   bool CanContinue() override;
@@ -67,12 +73,18 @@ class TArtSlideshow final : public IArtShow {
 
   bool Ending() const { return Host.Ending && Host.Ending(); }
   bool AddingGame() const { return Host.AddingGame && Host.AddingGame(); }
-  void ShowGameName(const std::string& name) const {
-    if (Host.ShowGameName) Host.ShowGameName(name);
-  }
+  // The names of the pictures loaded for a transition made ahead are shown
+  // when that transition starts.
+  void ShowGameName(const std::string& name);
 
  private:
   std::optional<std::string> FindArtSource(size_t kind);
+  void EnableArtTimer(bool on) {
+    if (Host.EnableArtTimer) Host.EnableArtTimer(on);
+  }
+  // The prepared transition, or a new random one.
+  void RunNext(IForeignWindow* window);
+  void PrepareNext(IForeignWindow* window);
 
   IEventLoop& Loop;
   TArtHooks Host;
@@ -81,6 +93,8 @@ class TArtSlideshow final : public IArtShow {
   std::vector<std::string> Archives;
   std::unique_ptr<TArtReader> Reader;
   std::unique_ptr<TMameEffects> EffectsRunner;
+  std::vector<std::string> PendingNames;  // of the pictures of the transition made ahead
+  bool HoldOver = false;                   // a tick came while the next transition was made
 };
 
 }  // namespace nocturne

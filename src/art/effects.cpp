@@ -22,28 +22,100 @@ void TEffects::RunRandomEffect(IForeignWindow* window) {
 
 void TEffects::RunEffect(TEffectFactory factory, IForeignWindow* window) {
   Window = window;
-  if (IsBusy) return;  // a timer tick inside a running transition
+  if (IsBusy || IsPreparing) return;  // a timer tick inside a running transition
   IsBusy = true;
-  // A failed transition only costs its picture; the next one runs as usual.
-  // It still says so, or a broken effect would just vanish from the show.
-  auto report = [&](const char* what) {
-    const std::string_view name = List.NameOf(factory);
-    std::cerr << "nocturnesaver: transition " << (name.empty() ? "(unlisted)" : name) << " failed: " << what
-              << std::endl;
-  };
-  try {
-    std::unique_ptr<TDrawEffect> effect = factory(*this);
-    effect->Run();
-  } catch (const std::exception& e) {
-    report(e.what());
-  } catch (...) {
-    report("unknown exception");
-  }
+  if (std::optional<TPrepared> made = Make(factory)) RunMade(*made);
   IsBusy = false;
+}
+
+void TEffects::PrepareRandomEffect(IForeignWindow* window) {
+  if (IsBusy || IsPreparing || Prepared) return;
+  const int index = Random(List.Count());
+  PrepareEffect(List.Factory(index), window);
+}
+
+void TEffects::PrepareEffect(TEffectFactory factory, IForeignWindow* window) {
+  if (IsBusy || IsPreparing || Prepared) return;
+  Window = window;
+  IsPreparing = true;
+  std::optional<TPrepared> made = Make(factory);
+  IsPreparing = false;
+  Prepared = std::move(made);
+}
+
+void TEffects::RunPreparedEffect(IForeignWindow* window) {
+  Window = window;
+  if (IsBusy || IsPreparing) return;
+  if (Prepared && !StillHolds(*Prepared)) Prepared.reset();
+  if (!Prepared) {
+    RunRandomEffect(window);
+    return;
+  }
+  IsBusy = true;
+  TPrepared made = std::move(*Prepared);
+  Prepared.reset();
+  RunMade(made);
+  IsBusy = false;
+}
+
+std::optional<TEffects::TPrepared> TEffects::Make(TEffectFactory factory) {
+  TPrepared made;
+  made.Factory = factory;
+  try {
+    made.Effect = factory(*this);
+    if (!made.Effect->Prepare()) return std::nullopt;  // stopped: the old picture stays
+  } catch (const std::exception& e) {
+    Report(factory, e.what());
+    made.Effect.reset();
+  } catch (...) {
+    Report(factory, "unknown exception");
+    made.Effect.reset();
+  }
+  NoteArea(made);
+  return made;
+}
+
+void TEffects::NoteArea(TPrepared& made) {
+  made.Window = Window;
+  made.Control = Control;
+  made.Shown = Control ? &Control->Picture() : &WindowBitmap;
+  made.ShownWidth = made.Shown->Width();
+  made.ShownHeight = made.Shown->Height();
+  made.Width = AreaWidth();
+  made.Height = AreaHeight();
+  made.Drawings = Drawings;
+}
+
+bool TEffects::StillHolds(const TPrepared& made) {
+  TPrepared now;
+  NoteArea(now);  // the factory and effect play no part
+  return made.Window == now.Window && made.Control == now.Control && made.Shown == now.Shown &&
+         made.ShownWidth == now.ShownWidth && made.ShownHeight == now.ShownHeight && made.Width == now.Width &&
+         made.Height == now.Height && made.Drawings == now.Drawings;
+}
+
+void TEffects::RunMade(TPrepared& made) {
+  if (!made.Effect) return;  // its preparation failed, and said so
+  try {
+    made.Effect->BeginFrame();  // the first frame's pacing counts from here, not from the preparation
+    made.Effect->Run();
+  } catch (const std::exception& e) {
+    Report(made.Factory, e.what());
+  } catch (...) {
+    Report(made.Factory, "unknown exception");
+  }
+  made.Effect.reset();
+}
+
+void TEffects::Report(TEffectFactory factory, const char* what) const {
+  const std::string_view name = List.NameOf(factory);
+  std::cerr << "nocturnesaver: transition " << (name.empty() ? "(unlisted)" : name) << " failed: " << what
+            << std::endl;
 }
 
 TCanvas& TEffects::GetCanvas() {
   Drawn = true;
+  ++Drawings;
   return CanvasToRead();
 }
 
@@ -137,6 +209,11 @@ TDrawEffect::TDrawEffect(TEffects& effects) : Effects(effects) {
 }
 
 TDrawEffect::~TDrawEffect() = default;
+
+bool TDrawEffect::PrepareStep() {
+  Effects.Loop().ProcessMessages();
+  return CanContinue();
+}
 
 bool TDrawEffect::CanContinue() { return Effects.CanContinue(); }
 

@@ -1,11 +1,15 @@
 #pragma once
 // The transition runner (TEffects) and the base of every transition effect
 // (TDrawEffect). An effect object lives for one transition: its constructor
-// loads the new picture, Run plays the animation, and it is destroyed.
+// loads the new picture, Prepare does the work that shows nothing yet, Run
+// plays the animation, and it is destroyed. The runner may create and prepare
+// the next transition while the previous picture holds, so that the first
+// frame is only the first frame's own work.
 // Nothing here knows Qt or X11: drawing goes to an IPictureControl or an
 // IForeignWindow, time and message processing to an IEventLoop.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "art/draw_list.h"
@@ -30,6 +34,9 @@ class TEffects {
   IPictureControl* Control = nullptr;
 
   bool Busy() const { return IsBusy; }
+  // True while a transition is being prepared ahead of its time.
+  bool Preparing() const { return IsPreparing; }
+  bool HasPreparedEffect() const { return Prepared.has_value(); }
   const TDrawList& DrawList() const { return List; }
   IForeignWindow* WindowHandle() const { return Window; }
 
@@ -39,6 +46,19 @@ class TEffects {
   // further call only takes over the window. Whatever the effect throws is
   // swallowed, so the next transition runs as usual.
   void RunEffect(TEffectFactory factory, IForeignWindow* window = nullptr);
+
+  // Creates and prepares the next transition now, to be run later by
+  // RunPreparedEffect: the draws of its choice, its picture and its set-up
+  // happen here, in the order a direct run makes them. Messages are processed
+  // between the stages of a long preparation; one that CanContinue stops is
+  // dropped. Does nothing while a transition runs or one is prepared already.
+  void PrepareRandomEffect(IForeignWindow* window = nullptr);
+  void PrepareEffect(TEffectFactory factory, IForeignWindow* window = nullptr);
+  // Runs the prepared transition when what it was made for still holds (the
+  // same window, area size and picture shown, nothing drawn since); otherwise
+  // drops it and runs a new random one, as RunRandomEffect does.
+  void RunPreparedEffect(IForeignWindow* window = nullptr);
+  void DiscardPreparedEffect() { Prepared.reset(); }
 
   // The canvas of the drawing area. Asking for it counts as drawing on it:
   // the next wait shows the result.
@@ -77,13 +97,38 @@ class TEffects {
   TCanvas& CanvasToRead();
   void Present();
 
+  // A transition made ready ahead, and what it was made for. A preparation
+  // that threw keeps its place with no effect: its turn shows nothing, as
+  // the direct run's failure would, so the next draws stay in order.
+  struct TPrepared {
+    TEffectFactory Factory = nullptr;
+    std::unique_ptr<TDrawEffect> Effect;
+    IForeignWindow* Window = nullptr;
+    IPictureControl* Control = nullptr;
+    const TBitmap* Shown = nullptr;  // the bitmap the area shows, and its size
+    int32_t ShownWidth = 0, ShownHeight = 0;
+    int32_t Width = 0, Height = 0;   // the area's
+    uint64_t Drawings = 0;
+  };
+  // Creates and prepares one transition; empty when CanContinue stopped it.
+  std::optional<TPrepared> Make(TEffectFactory factory);
+  bool StillHolds(const TPrepared& prepared);
+  void RunMade(TPrepared& prepared);
+  void NoteArea(TPrepared& prepared);
+  // A failed transition only costs its picture; the next one runs as usual.
+  // It still says so, or a broken effect would just vanish from the show.
+  void Report(TEffectFactory factory, const char* what) const;
+
   IEventLoop& EventLoop;
   TDrawList List;
   IForeignWindow* Window = nullptr;
   bool IsBusy = false;
+  bool IsPreparing = false;
   bool Presenting = true;
-  bool Drawn = false;  // the canvas was handed out since the last showing
+  bool Drawn = false;      // the canvas was handed out since the last showing
+  uint64_t Drawings = 0;   // times the canvas was handed out
   TBitmap WindowBitmap;
+  std::optional<TPrepared> Prepared;
 };
 
 class TDrawEffect {
@@ -93,6 +138,12 @@ class TDrawEffect {
   TDrawEffect(const TDrawEffect&) = delete;
   TDrawEffect& operator=(const TDrawEffect&) = delete;
 
+  // The work before the first frame that shows nothing, the grab of the old
+  // picture included: a long set-up goes here, and may run while the
+  // previous picture still holds. A long one calls PrepareStep between its
+  // stages, and stops, returning false, when CanContinue turns false; Run
+  // follows a complete preparation only.
+  virtual bool Prepare() { return true; }
   virtual void Run() = 0;
   virtual bool CanContinue();
 
@@ -119,6 +170,9 @@ class TDrawEffect {
   // Returns CanContinue.
   bool PaceFrame(int64_t minFrameMs);
   void ProcessMessages();
+  // Between the stages of a preparation: processes messages and says whether
+  // to go on. Shows nothing.
+  bool PrepareStep();
 
   void DrawPicture(const TRect& rect, const TBitmap& bitmap);
   // The old picture: what the drawing area shows now, or a random picture
@@ -143,6 +197,7 @@ class TDrawEffect {
   int32_t ScreenHeight = 0;
 
  private:
+  friend class TEffects;
   int64_t FrameStartMs = 0;
 };
 

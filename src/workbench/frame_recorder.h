@@ -72,6 +72,10 @@ class TFrameRecorder final : public IPictureControl {
   };
 
   const std::vector<TFrameInfo>& Frames() const { return FrameList; }
+  // Processor time of this thread.
+  static double ThreadCpuMs();
+  // Processor time of the program and the X server (real screen only; 0 otherwise).
+  double CostNowMs() const;
   // The kept tile nearest to the frame index (the last frame is always kept).
   const TTile& TileNear(int index) const;
   const TTile& TileBefore() const { return Before; }
@@ -87,10 +91,6 @@ class TFrameRecorder final : public IPictureControl {
  private:
   void KeepTile(int index);
   QImage Shrunk() const;  // the area at tile size
-
-  static double ThreadCpuMs();
-  // Processor time of the program and the X server (real screen only).
-  double CostNowMs() const;
 
   const IEventLoop& Loop;
   IPictureControl* Screen;

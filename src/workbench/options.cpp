@@ -135,14 +135,16 @@ last, each labelled with its frame number and virtual time. It prints one line
 on standard output:
 
   NAME frames=N virtual_ms=N median_ms=F worst_ms=F first_ms=F cpu_median_ms=F cpu_worst_ms=F
-       ends_on_new=yes|no timed_out=yes|no          (all on one line)
+       prepare_ms=F prepare_cpu_ms=F ends_on_new=yes|no timed_out=yes|no          (all on one line)
 
 frames: frames shown; virtual_ms: the transition's length on the virtual clock
 (each round of messages costs 1 ms there, so effects with no frame time advance);
 median_ms, worst_ms, first_ms: wall-clock compute time per frame, the first
-frame counting everything from the effect's creation (the workbench's own work,
-recording and drawing built-in pictures, left out); cpu_median_ms, cpu_worst_ms:
-the same in processor time, steadier on a busy machine; ends_on_new: whether the
+frame counting from the end of the effect's preparation (the workbench's own
+work, recording and drawing built-in pictures, left out); cpu_median_ms,
+cpu_worst_ms: the same in processor time, steadier on a busy machine;
+prepare_ms, prepare_cpu_ms: making the effect (its picture) and its set-up,
+which the saver does while the previous picture holds; ends_on_new: whether the
 last frame equals the new picture stretched over the area; timed_out: whether
 the effect was stopped after 120 s of virtual time.
 
@@ -151,12 +153,15 @@ virtual_ms; no files are written), then on the real screen, and the line
 goes on with
 
   real_ms=N real_median_ms=F real_worst_ms=F real_first_ms=F
-  cost_median_ms=F cost_worst_ms=F cost_first_ms=F
+  cost_median_ms=F cost_worst_ms=F cost_first_ms=F real_prepare_ms=F prepare_cost_ms=F
 
-real_ms: the transition's length on the wall clock; real_*: the time between
-frames reaching the screen, the first from the effect's creation (what the
-user sees as a frozen picture); cost_*: processor time per frame, presenting
-included, of the whole program plus the X server (when it runs on this machine).
+real_ms: the transition's length on the wall clock, from the end of its
+preparation; real_*: the time between frames reaching the screen, the first
+from the end of the preparation (what the user sees as a frozen picture once
+the hold is over); cost_*: processor time per frame, presenting included, of
+the whole program plus the X server (when it runs on this machine);
+real_prepare_ms, prepare_cost_ms: the preparation on the wall clock and in
+processor time, hidden in the saver in the previous picture's hold.
 
 Exit status: 0 done, 1 a picture could not be read or written, 2 a bad command line.
 )";

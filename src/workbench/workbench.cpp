@@ -161,15 +161,28 @@ class TEffectRun {
       Recorder.Visible = false;
     });
     ProgramRandom().SetSeed(O.Seed);
+    // The saver makes the effect and its set-up while the previous picture
+    // holds: timed apart, and the first frame is only the first frame's work.
+    const auto prepareStart = std::chrono::steady_clock::now();
+    const double prepareCpu = TFrameRecorder::ThreadCpuMs(), prepareCost = Recorder.CostNowMs();
+    source.PrepareEffect(factory);
+    result.PrepareMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - prepareStart).count();
+    result.PrepareCpuMs = TFrameRecorder::ThreadCpuMs() - prepareCpu;
+    const double prepareCostMs = Recorder.CostNowMs() - prepareCost;
     const int64_t start = Loop.NowMs();
     const auto wallStart = std::chrono::steady_clock::now();
     Recorder.Start();
-    source.RunEffect(factory);
+    source.RunPreparedEffect();
     const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart).count();
     result.Name = Name;
     result.VirtualMs = Loop.NowMs() - start;
     FillTimes(Recorder.Frames(), result);
-    if (Screen) FillRealTimes(Recorder.Frames(), wallMs, result);
+    if (Screen) {
+      FillRealTimes(Recorder.Frames(), wallMs, result);
+      result.Real->PrepareMs = result.PrepareMs;
+      result.Real->PrepareCostMs = prepareCostMs;
+    }
     result.EndsOnNew = ShowsNewPicture(Recorder.Picture(), Pictures.New);
     if (Measuring()) return true;
 
@@ -260,16 +273,18 @@ std::string ResultLine(const TEffectResult& r) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "%s frames=%d virtual_ms=%lld median_ms=%.2f worst_ms=%.2f first_ms=%.2f cpu_median_ms=%.2f "
-                "cpu_worst_ms=%.2f ends_on_new=%s timed_out=%s",
+                "cpu_worst_ms=%.2f prepare_ms=%.2f prepare_cpu_ms=%.2f ends_on_new=%s timed_out=%s",
                 r.Name.c_str(), r.Frames, static_cast<long long>(r.VirtualMs), r.MedianMs, r.WorstMs, r.FirstMs,
-                r.CpuMedianMs, r.CpuWorstMs, r.EndsOnNew ? "yes" : "no", r.TimedOut ? "yes" : "no");
+                r.CpuMedianMs, r.CpuWorstMs, r.PrepareMs, r.PrepareCpuMs, r.EndsOnNew ? "yes" : "no",
+                r.TimedOut ? "yes" : "no");
   if (!r.Real) return line;
   const TEffectResult::TRealTimes& t = *r.Real;
   char real[256];
   std::snprintf(real, sizeof real,
                 " real_ms=%.0f real_median_ms=%.2f real_worst_ms=%.2f real_first_ms=%.2f cost_median_ms=%.2f "
-                "cost_worst_ms=%.2f cost_first_ms=%.2f",
-                t.LengthMs, t.MedianMs, t.WorstMs, t.FirstMs, t.CostMedianMs, t.CostWorstMs, t.CostFirstMs);
+                "cost_worst_ms=%.2f cost_first_ms=%.2f real_prepare_ms=%.2f prepare_cost_ms=%.2f",
+                t.LengthMs, t.MedianMs, t.WorstMs, t.FirstMs, t.CostMedianMs, t.CostWorstMs, t.CostFirstMs,
+                t.PrepareMs, t.PrepareCostMs);
   return line + std::string(real);
 }
 

@@ -20,6 +20,9 @@ struct TEffectResult {
   int64_t VirtualMs = 0;
   double MedianMs = 0, WorstMs = 0, FirstMs = 0;  // wall clock
   double CpuMedianMs = 0, CpuWorstMs = 0;         // processor time of the thread
+  // The preparation before the first frame, which the saver makes while the
+  // previous picture holds: wall clock and processor time of the thread.
+  double PrepareMs = 0, PrepareCpuMs = 0;
   bool EndsOnNew = false;
   bool TimedOut = false;
   // The same transition on a real screen (--real-clock).
@@ -27,6 +30,7 @@ struct TEffectResult {
     double LengthMs = 0;                          // on the wall clock
     double MedianMs = 0, WorstMs = 0, FirstMs = 0;  // between frames reaching the screen
     double CostMedianMs = 0, CostWorstMs = 0, CostFirstMs = 0;  // processor time per frame, program + X server
+    double PrepareMs = 0, PrepareCostMs = 0;  // the preparation: wall clock, and program + X server
   };
   std::optional<TRealTimes> Real;
 };

@@ -15,12 +15,14 @@ namespace {
 class TProbeEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override { return PrepareBody ? PrepareBody(*this) : true; }
   void Run() override { Body(*this); }
 
   using TDrawEffect::DrawPicture;
   using TDrawEffect::EndFrame;
   using TDrawEffect::PaceFrame;
   using TDrawEffect::Pause;
+  using TDrawEffect::PrepareStep;
   using TDrawEffect::ProcessMessages;
   using TDrawEffect::GrabScreen;
   using TDrawEffect::GrabScreenDIB;
@@ -31,6 +33,7 @@ class TProbeEffect final : public TDrawEffect {
 
   // Set by each test before it runs the probe.
   static inline std::function<void(TProbeEffect&)> Body;
+  static inline std::function<bool(TProbeEffect&)> PrepareBody;
 };
 
 std::unique_ptr<TDrawEffect> NewProbe(TEffects& effects) { return std::make_unique<TProbeEffect>(effects); }
@@ -42,7 +45,10 @@ class EffectsTest : public ::testing::Test {
     Effects.Control = &Control;
     Effects.Colours = {clWhite};
   }
-  void TearDown() override { TProbeEffect::Body = nullptr; }
+  void TearDown() override {
+    TProbeEffect::Body = nullptr;
+    TProbeEffect::PrepareBody = nullptr;
+  }
 
   TFakeEventLoop Loop;
   TStubEffects Effects{Loop};
@@ -114,6 +120,96 @@ TEST_F(EffectsTest, AFailingEffectDoesNotStopTheNextButSaysSo) {
   TProbeEffect::Body = [&](TProbeEffect&) { ran = true; };
   Effects.RunEffect(NewProbe);
   EXPECT_TRUE(ran);
+}
+
+// A transition made ahead runs only on the area it was made for, showing what
+// it showed then; otherwise a new random one runs in its place.
+TEST_F(EffectsTest, AMadeAheadTransitionIsDroppedWhenItsAreaChanged) {
+  TFakeWindow window(20, 10), other(20, 10);
+  TFakeControl otherControl(20, 10);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    bool Runs;
+  };
+  const std::vector<TCase> cases = {
+      {"nothing changed", [] {}, true},
+      {"a frame was drawn", [&] { Effects.GetCanvas(); }, false},
+      {"the area grew", [&] { Control.W = 21; }, false},
+      {"another control", [&] { Effects.Control = &otherControl; }, false},
+      {"into a window", [&] { Effects.Control = nullptr; }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Control.W = 20;
+    Effects.Control = &Control;
+    FillSolid(Control.Bitmap, 20, 10, clBlack);
+    int runs = 0;
+    TProbeEffect::Body = [&](TProbeEffect&) { ++runs; };
+    Effects.PrepareEffect(NewProbe);
+    ASSERT_TRUE(Effects.HasPreparedEffect());
+    Effects.PrepareEffect(NewProbe);  // one at a time
+    EXPECT_EQ(Effects.Requests.size(), 1u);
+    c.Change();
+    Effects.Requests.clear();
+    Effects.RunPreparedEffect(std::string(c.Name) == "into a window" ? &window : nullptr);
+    EXPECT_EQ(runs, c.Runs ? 1 : 0);
+    EXPECT_EQ(Effects.Requests.empty(), c.Runs);  // a new one loads its picture
+    EXPECT_FALSE(Effects.HasPreparedEffect());
+    Effects.Requests.clear();
+  }
+
+  // Made for one window, run for another.
+  Effects.Control = nullptr;
+  int runs = 0;
+  TProbeEffect::Body = [&](TProbeEffect&) { ++runs; };
+  Effects.PrepareEffect(NewProbe, &window);
+  Effects.RunPreparedEffect(&other);
+  EXPECT_EQ(runs, 0);
+  Effects.PrepareEffect(NewProbe, &window);
+  Effects.RunPreparedEffect(&window);
+  EXPECT_EQ(runs, 1);
+}
+
+// A long preparation keeps the program responsive, stops when it may not go
+// on (and is not run then), and one that fails costs only its own turn.
+TEST_F(EffectsTest, PreparingProcessesMessagesAndStopsWhenTheEffectMayNotGoOn) {
+  int steps = 0, runs = 0;
+  TProbeEffect::PrepareBody = [&](TProbeEffect& e) {
+    EXPECT_TRUE(e.Runner().Preparing() || e.Runner().Busy());
+    e.Runner().RunPreparedEffect();  // a tick inside the preparation: refused
+    for (int i = 0; i < 10; ++i) {
+      ++steps;
+      if (!e.PrepareStep()) return false;
+    }
+    return true;
+  };
+  TProbeEffect::Body = [&](TProbeEffect&) { ++runs; };
+  Loop.CostPerProcess = 1;
+  Loop.After(4, [&] { Control.Visible = false; });  // a key press during the fourth step
+  Effects.PrepareEffect(NewProbe);
+  EXPECT_EQ(steps, 4);
+  EXPECT_FALSE(Effects.Preparing());
+  EXPECT_FALSE(Effects.HasPreparedEffect());
+  EXPECT_EQ(runs, 0);
+  Control.Visible = true;
+  steps = 0;
+  Effects.RunEffect(NewProbe);  // run directly, it prepares first too
+  EXPECT_EQ(steps, 10);
+  EXPECT_EQ(runs, 1);
+
+  TProbeEffect::PrepareBody = [](TProbeEffect&) -> bool { throw std::runtime_error("no memory"); };
+  ::testing::internal::CaptureStderr();
+  Effects.PrepareEffect(NewProbe);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "nocturnesaver: transition (unlisted) failed: no memory\n");
+  ASSERT_TRUE(Effects.HasPreparedEffect());
+  const uint32_t seed = ProgramRandom().GetSeed();
+  Effects.Requests.clear();
+  Effects.RunPreparedEffect();  // its turn passes without a transition or a draw
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(Effects.Requests.empty());
+  EXPECT_EQ(ProgramRandom().GetSeed(), seed);
+  EXPECT_FALSE(Effects.Busy());
 }
 
 TEST_F(EffectsTest, WaitEndsAsSoonAsTheEffectMayNotGoOn) {

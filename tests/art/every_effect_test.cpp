@@ -168,6 +168,50 @@ TEST_P(EveryEffect, StopsWithinAFrameWhenItMayNotGoOn) {
     }
 }
 
+// Made during the previous picture's hold, a transition shows nothing then,
+// and later the very frames it shows when made right before its turn: its
+// random draws, picture and set-up come in the same order.
+TEST_P(EveryEffect, MadeAheadShowsTheSameFrames) {
+  constexpr int32_t w = 79, h = 60;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::vector<std::vector<uint8_t>> frames[2];
+    uint32_t seedAfter[2] = {};
+    for (int ahead = 0; ahead < 2; ++ahead) {
+      TFakeEventLoop loop;
+      loop.CostPerProcess = 1;
+      TStubEffects effects(loop);
+      TFakeControl control(w, h);
+      effects.Patterns = true;
+      effects.Colours = {kNew, kFurther, kFurther, kOld};
+      effects.PictureW = w + 7;  // reduced to the area on loading
+      effects.PictureH = h + 5;
+      effects.Control = &control;
+      FillPattern(control.Picture(), w, h, kOld);
+      control.KeepFrames = true;
+      loop.At(loop.NowMs() + kLongestTransitionMs, [&] { control.Visible = false; });
+      ProgramRandom().SetSeed(seed);
+      const TEffectFactory factory = effects.DrawList().Find(GetParam());
+      if (ahead) {
+        effects.PrepareEffect(factory);
+        EXPECT_TRUE(effects.HasPreparedEffect());
+        EXPECT_EQ(control.Repaints, 0);
+        loop.Advance(2000);  // the hold
+        effects.RunPreparedEffect();
+        EXPECT_FALSE(effects.HasPreparedEffect());
+      } else {
+        effects.RunEffect(factory);
+      }
+      frames[ahead] = control.Frames;
+      seedAfter[ahead] = ProgramRandom().GetSeed();
+    }
+    ASSERT_GE(frames[0].size(), 1u);
+    EXPECT_EQ(frames[1].size(), frames[0].size());
+    EXPECT_TRUE(frames[1] == frames[0]) << "the frames differ";
+    EXPECT_EQ(seedAfter[1], seedAfter[0]);
+  }
+}
+
 std::vector<std::string> RegisteredEffects() {
   std::vector<std::string> names;
   for (std::string_view n : TDrawList().Names()) names.emplace_back(n);

@@ -304,6 +304,107 @@ TEST_F(SlideshowTest, CanContinueNeedsAVisibleControlNoEndAndNoGameDialog) {
   EXPECT_FALSE(show.CanContinue());
 }
 
+// A picture whose pixels differ from their neighbours, so a shifted or
+// half-drawn frame shows.
+std::vector<uint8_t> PatternPng(uint32_t w, uint32_t h, uint8_t base) {
+  TPngRecipe recipe;
+  recipe.Width = w;
+  recipe.Height = h;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x)
+      recipe.Samples.insert(recipe.Samples.end(), {uint8_t(base + x), uint8_t(base * 3 + y), uint8_t(x * y)});
+  return EncodePng(recipe);
+}
+
+uint64_t HashOf(const TBitmap& b) {
+  uint64_t hash = 1469598103934665603ull;
+  for (uint8_t byte : PixelsOf(b)) hash = (hash ^ byte) * 1099511628211ull;
+  return hash;
+}
+
+// With the next transition made during the hold, a seeded show is the same
+// show, frame for frame, and names its pictures when they come on.
+TEST_F(SlideshowTest, MadeDuringTheHoldASeededShowIsTheSame) {
+  WriteZip(Cabinet / "snap/snap.zip",
+           {{"pong.png", PatternPng(30, 20, 10)}, {"breakout.png", PatternPng(70, 50, 90)}, {"tron.png", PatternPng(64, 48, 170)}});
+  WriteZip(Cabinet / "titles/titles.zip", {{"pong.png", PatternPng(9, 40, 50)}, {"galaga.png", PatternPng(128, 96, 130)}});
+  Control.W = 64;
+  Control.H = 48;
+  std::vector<uint64_t> frames[2];
+  std::vector<std::string> names[2];
+  for (int ahead = 0; ahead < 2; ++ahead) {
+    SCOPED_TRACE(ahead ? "made ahead" : "made on the tick");
+    TArtSlideshow& show = Make();
+    show.PrepareAhead = ahead;
+    Control.Bitmap.SetSize(0, 0);  // nothing shown yet
+    Control.OnRepaint = [&] { frames[ahead].push_back(HashOf(Control.Bitmap)); };
+    Names.clear();
+    ProgramRandom().SetSeed(2024);
+    for (int i = 0; i < 40; ++i) {
+      show.ArtTimerTimer();
+      EXPECT_EQ(show.Effects().HasPreparedEffect(), bool(ahead));
+      Loop.Advance(2000);
+    }
+    names[ahead] = Names;
+  }
+  EXPECT_GT(frames[0].size(), 40u);
+  EXPECT_EQ(frames[1].size(), frames[0].size());
+  EXPECT_TRUE(frames[1] == frames[0]) << "the frames differ";
+  EXPECT_EQ(names[1], names[0]);
+}
+
+// ArtTimer as a timer of the virtual clock: every start arms one tick 2000 ms on.
+class SlideshowTimerTest : public SlideshowTest {
+ protected:
+  void SetUp() override {
+    SlideshowTest::SetUp();
+    Hooks.EnableArtTimer = [this](bool on) {
+      const int armed = ++Armings;
+      if (on) Loop.After(2000, [this, armed] {
+        if (armed == Armings) Show->ArtTimerTimer();
+      });
+    };
+  }
+  int Armings = 0;
+};
+
+// A preparation that outlasts the hold (the blur's, with every round of
+// messages costing 200 ms) starts its transition as soon as it is ready, and
+// one that the end of the saver interrupts is dropped.
+TEST_F(SlideshowTimerTest, ATransitionMadeLongerThanTheHoldStartsWhenReady) {
+  WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", PatternPng(32, 24, 10)}});
+  TArtSlideshow& show = Make();
+  show.PrepareAhead = true;
+  Loop.CostPerProcess = 200;
+  std::vector<int64_t> shown;
+  Control.OnRepaint = [&] { shown.push_back(Loop.NowMs()); };
+  // A plain cut (index 0; one archive, one member), then the blur (index 35).
+  const uint32_t seed = SeedGiving({{54, 0}, {1, -1}, {1, -1}, {54, 35}});
+  ProgramRandom().SetSeed(seed);
+  show.ArtTimerTimer();
+  ASSERT_GE(shown.size(), 2u);
+  // The blur's twenty copies take 20 x 200 ms after the cut's frame; its first
+  // frame follows at once, not a hold later.
+  EXPECT_GE(shown[1] - shown[0], 4000);
+  EXPECT_LE(shown[1] - shown[0], 4000 + 2 * 200);
+  EXPECT_FALSE(show.Effects().Preparing());
+
+  // The saver ends a second into the blur's preparation.
+  TArtSlideshow& again = Make();
+  again.PrepareAhead = true;
+  shown.clear();
+  ProgramRandom().SetSeed(seed);
+  Control.OnRepaint = [&] {
+    if (shown.empty()) Loop.After(1000, [&] { Ending = true; });
+    shown.push_back(Loop.NowMs());
+  };
+  const int64_t start = Loop.NowMs();
+  again.ArtTimerTimer();
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(again.Effects().HasPreparedEffect());
+  EXPECT_LE(Loop.NowMs() - start, 1000 + 3 * 200);
+}
+
 TEST_F(SlideshowTest, PreviewDrawsIntoTheWindowUntilItIsUnmapped) {
   WriteZip(Cabinet / "snap/snap.zip", {{"pong.png", SolidPng(8, 6, 250, 0, 0)}});
   TArtSlideshow& show = Make();

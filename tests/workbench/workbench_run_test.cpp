@@ -99,7 +99,7 @@ TEST_F(WorkbenchRun, PrintsALineAndWritesSheetFramesAndAnimationPerEffect) {
     const int frames = std::stoi(f["frames"]);
     EXPECT_EQ(frames == 1, c.Short) << frames;
     EXPECT_GE(std::stoll(f["virtual_ms"]), 1);
-    for (const char* time : {"median_ms", "worst_ms", "first_ms", "cpu_median_ms", "cpu_worst_ms"})
+    for (const char* time : {"median_ms", "worst_ms", "first_ms", "cpu_median_ms", "cpu_worst_ms", "prepare_ms", "prepare_cpu_ms"})
       EXPECT_GE(std::stod(f[time]), 0) << time;
     EXPECT_LE(std::stod(f["median_ms"]), std::stod(f["worst_ms"]));
     // The default seed picks the fade from the old picture to the new one.

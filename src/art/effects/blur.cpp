@@ -12,16 +12,22 @@ namespace {
 class TBlurEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
-  void Run() override {
+  // The copies take most of a second on a large screen: they are made
+  // before the transition's turn, while the old picture still shows.
+  bool Prepare() override {
     // Copy i is blurred 5 x (i + 1) passes: the blur is cumulative on Picture.
-    std::vector<std::unique_ptr<TBitmap>> steps;
-    for (int32_t i = 0; i < kSteps && CanContinue(); ++i) {
+    for (int32_t i = 0; i < kSteps; ++i) {
+      if (!CanContinue()) return false;
       BlurBitmap(Picture, 5);
-      steps.push_back(CopyBitmap(Picture));
+      Steps.push_back(CopyBitmap(Picture));
+      if (!PrepareStep()) return false;
     }
     AssignBitmap(Picture, Buffer);  // sharp again
-    for (auto step = steps.rbegin(); step != steps.rend() && CanContinue(); ++step) {
-      if (step != steps.rbegin()) PaceFrame(30);  // at least 31 ms after the last frame
+    return true;
+  }
+  void Run() override {
+    for (auto step = Steps.rbegin(); step != Steps.rend() && CanContinue(); ++step) {
+      if (step != Steps.rbegin()) PaceFrame(30);  // at least 31 ms after the last frame
       DrawPicture(ScreenRect, **step);
       BeginFrame();
       ProcessMessages();
@@ -32,6 +38,7 @@ class TBlurEffect final : public TDrawEffect {
 
  private:
   static constexpr int32_t kSteps = 20;
+  std::vector<std::unique_ptr<TBitmap>> Steps;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace {
 class TCircleEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -29,6 +30,7 @@ class TCircleEffect final : public TDrawEffect {
   bool DrawMaskAndMove(int32_t rings, int32_t step);
 
   int32_t Direction = 1;  // +1 circles grow over the old picture, -1 they shrink
+  int32_t Rings = 15;
   // A is what the circles show, B what lies outside them.
   TFastDIB* A = &PictureDIB;
   TFastDIB* B = &BufferDIB;
@@ -111,19 +113,22 @@ bool TCircleEffect::DrawMaskAndMove(int32_t rings, int32_t step) {
   return done || (Direction < 0 && !alive);
 }
 
-void TCircleEffect::Run() {
+bool TCircleEffect::Prepare() {
   Direction = Random(2) == 0 ? 1 : -1;
   TakePictures();
   PlaceCircles();
-  const int32_t rings = Random(4) == 0 ? 1 : 15;
+  Rings = Random(4) == 0 ? 1 : 15;
   if (Random(4) == 0) (Random(2) == 0 ? A : B)->Clear(clBlack);  // to or from black
+  return true;
+}
 
+void TCircleEffect::Run() {
   int32_t step = ScreenWidth / 20;
   bool done = false;
   int64_t lastFrameMs = Effects.Loop().NowMs();
   while (!done && CanContinue()) {
     step = AdaptStep(step, lastFrameMs);
-    done = DrawMaskAndMove(rings, step);
+    done = DrawMaskAndMove(Rings, step);
     if (!done) MaskBlend(*A, *B, MaskDIB, FrameDIB);
     FrameDIB.StretchDraw(Canvas(), ScreenRect.Left, ScreenRect.Top, ScreenWidth, ScreenHeight);
     Update();

@@ -15,6 +15,7 @@ namespace {
 class TCrunchEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -86,15 +87,19 @@ void TCrunchEffect::DrawFrame(const TRect& r) {
   squeezed.Dib().StretchDraw(screen, r.Left, r.Top, r.Width(), r.Height());
 }
 
-void TCrunchEffect::Run() {
+bool TCrunchEffect::Prepare() {
   for (TBitmap* b : {&Picture, &Buffer}) FitToArea(*b, ScreenRect);
   W = Picture.Width(), H = Picture.Height();
   GrabScreen(Buffer);
   Across = Random(2) == 0;
   Size = Across ? W : H;
+  ChoosePictures();
+  return true;
+}
+
+void TCrunchEffect::Run() {
   // Below 25 pixels of width the step would be 0 and the squeeze would never end.
   const int32_t step = std::max(1, ScreenWidth / 25);
-  ChoosePictures();
 
   while (Size >= 0 && CanContinue()) {
     BeginFrame();

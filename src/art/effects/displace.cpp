@@ -18,6 +18,9 @@ namespace {
 class TDisplaceEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  // Drawing millions of places and shuffling them, and the first pass, which
+  // shows nothing, take tens of milliseconds on a large screen.
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -29,6 +32,15 @@ class TDisplaceEffect final : public TDrawEffect {
   // One batch of particles at the given distance: each puts its pixel of
   // PictureDIB at its place plus its offsets in BufferDIB, when that lies inside.
   void Place(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const;
+  // One pass of every batch at Distance; shows each batch unless first.
+  void Pass(bool first);
+
+  std::vector<uint32_t> Particles;
+  int32_t Step = 1;
+  size_t Batch = 1;
+  int32_t Distance = 200;
+  bool Shown = false;
+  bool Direct = false;  // the pixels can go straight onto the screen once it shows BufferDIB
 };
 
 void TDisplaceEffect::Place(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const {
@@ -59,17 +71,17 @@ void TDisplaceEffect::Place(std::span<const uint32_t> particles, int32_t distanc
   }
 }
 
-void TDisplaceEffect::Run() {
+bool TDisplaceEffect::Prepare() {
   ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
   ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
   const int32_t w = PictureDIB.Width(), h = PictureDIB.RowCount();
   if (w >= kLimit || h >= kLimit) throw std::length_error("area too large to displace");
   const size_t count = size_t(w) * size_t(h);
 
-  std::vector<uint32_t> particles(count);
+  Particles.resize(count);
   TRandom random(ProgramRandom().GetSeed());  // the program's draws, stepped here where they inline
   for (int32_t y = 0; y < h; ++y) {
-    uint32_t* row = particles.data() + size_t(y) * size_t(w);
+    uint32_t* row = Particles.data() + size_t(y) * size_t(w);
     for (int32_t x = 0; x < w; ++x) {
       uint32_t p = uint32_t(y) << kYShift | uint32_t(x) << kXShift;
       if (random.Random(2) != 0) p |= kRightward;
@@ -78,38 +90,48 @@ void TDisplaceEffect::Run() {
     }
   }
   ProgramRandom().SetSeed(random.GetSeed());
-  ShuffleLarge(std::span<uint32_t>(particles));
+  if (!PrepareStep()) return false;
+  ShuffleLarge(std::span<uint32_t>(Particles));
+  if (!PrepareStep()) return false;
   // Below 10 pixels of width the step would be 0: the pixels would never
   // move, and the effect would end after its first pass without showing anything.
-  const int32_t step = std::max(1, ScreenRect.Right / 10);
-  const size_t batch = std::max<size_t>(1, count / 5);
+  Step = std::max(1, ScreenRect.Right / 10);
+  Batch = std::max<size_t>(1, count / 5);
   BufferDIB.Clear(clBlack);
+  // The first pass only places the pixels.
+  Pass(true);
+  return CanContinue();
+}
 
+void TDisplaceEffect::Pass(bool first) {
+  const size_t count = Particles.size();
+  for (size_t from = 0; from < count && CanContinue(); from += Batch) {
+    const std::span<const uint32_t> part(Particles.data() + from, std::min(Batch, count - from));
+    if (Shown && Direct) {
+      Place(part, Distance, *Canvas().GetTarget());
+    } else {
+      Place(part, Distance, BufferDIB);
+      if (!first) BufferDIB.Draw(Canvas(), 0, 0);
+    }
+    if (!first) {
+      Shown = true;
+      Update();
+    }
+  }
+  Distance = std::max(0, Distance - Step);
+}
+
+void TDisplaceEffect::Run() {
   // Once the screen has shown BufferDIB, it holds what BufferDIB holds, and
   // the pixels can go straight onto it instead of being copied over whole.
+  const int32_t w = PictureDIB.Width(), h = PictureDIB.RowCount();
   TFastDIB* screen = Canvas().GetTarget();
-  const bool direct = screen && screen->BitCount() == 24 && screen->Height() < 0 && screen->Width() == w &&
-                      screen->RowCount() == h;
-  bool shown = false;
-  // The first pass only places the pixels; every later one shows each batch.
-  int32_t distance = 200;
-  bool moving = true;
-  for (bool first = true; moving && CanContinue(); first = false) {
-    moving = distance > 0;
-    for (size_t from = 0; from < count && CanContinue(); from += batch) {
-      const std::span<const uint32_t> part(particles.data() + from, std::min(batch, count - from));
-      if (shown && direct) {
-        Place(part, distance, *Canvas().GetTarget());
-      } else {
-        Place(part, distance, BufferDIB);
-        if (!first) BufferDIB.Draw(Canvas(), 0, 0);
-      }
-      if (!first) {
-        shown = true;
-        Update();
-      }
-    }
-    distance = std::max(0, distance - step);
+  Direct = screen && screen->BitCount() == 24 && screen->Height() < 0 && screen->Width() == w &&
+           screen->RowCount() == h;
+  // Every pass after the first shows each batch; the one at distance 0 is the last.
+  for (bool moving = true; moving && CanContinue();) {
+    moving = Distance > 0;
+    Pass(false);
   }
 }
 

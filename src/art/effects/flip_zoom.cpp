@@ -13,17 +13,20 @@ namespace {
 class TFlipZoomEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override {
+    FitPictures();
+    FlipHorizontal(PictureDIB);
+    return true;
+  }
   void Run() override;
 };
 
 void TFlipZoomEffect::Run() {
-  FitPictures();
   // Extended precision, so that a half turn of ten steps of 0.1 ends exactly
   // on -1 or 1 after 20 frames, and the zoom takes its hundred steps.
   long double zoom = 0;
   long double scaleX = 1, scaleY = 1, stepX = -0.1L, stepY = -0.1L;
   bool turningX = true;  // the horizontal scale changes first
-  FlipHorizontal(PictureDIB);
 
   // One half turn of a scale: returns true when it has reached -1 or 1.
   const auto turn = [](long double& scale, long double& step) {

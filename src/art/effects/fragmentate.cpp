@@ -18,11 +18,15 @@ namespace {
 class TFragmentateEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  // Shuffling a place for every pixel of a large screen takes a while.
+  bool Prepare() override;
   void Run() override;
 
  private:
   // The given pixels (indexes y * width + x) of target take those of BufferDIB.
   void CopyPoints(TFastDIB& target, std::span<const uint32_t> points) const;
+
+  std::vector<uint32_t> Points;  // in the order they appear
 };
 
 void TFragmentateEffect::CopyPoints(TFastDIB& target, std::span<const uint32_t> points) const {
@@ -34,7 +38,7 @@ void TFragmentateEffect::CopyPoints(TFastDIB& target, std::span<const uint32_t> 
   }
 }
 
-void TFragmentateEffect::Run() {
+bool TFragmentateEffect::Prepare() {
   PictureDIB.Clear(clBlack);
   ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
   ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
@@ -42,10 +46,15 @@ void TFragmentateEffect::Run() {
   FitBitmap(Buffer, ScreenRect);
   FillBitmap(Picture, clBlack);
   Effects.LoadPicture(Buffer, true, {});  // not shown, but it takes its random draws
+  if (!PrepareStep()) return false;
+  Points.resize(size_t(ScreenWidth) * size_t(std::max(ScreenHeight, 0)));
+  std::iota(Points.begin(), Points.end(), 0u);
+  ShuffleLarge(std::span<uint32_t>(Points));
+  return true;
+}
 
-  std::vector<uint32_t> points(size_t(ScreenWidth) * size_t(std::max(ScreenHeight, 0)));
-  std::iota(points.begin(), points.end(), 0u);
-  ShuffleLarge(std::span<uint32_t>(points));
+void TFragmentateEffect::Run() {
+  const std::vector<uint32_t>& points = Points;
   // Fewer than 50 pixels: one a frame rather than a batch of none.
   const size_t batch = std::max<size_t>(1, points.size() / 50);
 

@@ -13,19 +13,22 @@ namespace {
 class TGaussianBlurEffect final : public TFilterFrameEffect {
  public:
   using TFilterFrameEffect::TFilterFrameEffect;
-  void Run() override {
+  bool Prepare() override {
     // A blurred picture has no detail a smaller copy would lose: blurring half
     // a full-HD picture, with the blur's width halved, looks the same
     // stretched and costs a quarter.
-    const double scale = WorkScale();
-    if (scale < 1) {
-      const int32_t w = std::max(1, int32_t(std::lround(BufferDIB.Width() * scale)));
-      const int32_t h = std::max(1, int32_t(std::lround(BufferDIB.RowCount() * scale)));
+    Scale = WorkScale();
+    if (Scale < 1) {
+      const int32_t w = std::max(1, int32_t(std::lround(BufferDIB.Width() * Scale)));
+      const int32_t h = std::max(1, int32_t(std::lround(BufferDIB.RowCount() * Scale)));
       ResizeSurface(BufferDIB, w, h);
       ResizeSurface(PictureDIB, w, h);
     }
+    return true;
+  }
+  void Run() override {
     for (int32_t amount = 30; amount >= 0 && CanContinue(); --amount) {  // 0 leaves the copy sharp
-      const int32_t scaled = int32_t(std::lround(amount * scale));
+      const int32_t scaled = int32_t(std::lround(amount * Scale));
       FilterFrame([scaled](TFastDIB& dib) { GaussianBlur(dib, scaled); }, TShow::Stretched, 30);
     }
     DrawPicture(ScreenRect, Picture);
@@ -35,6 +38,7 @@ class TGaussianBlurEffect final : public TFilterFrameEffect {
  private:
   // Pictures whose larger side is over this blur at a size that brings it to this.
   static constexpr int32_t kWorkSide = 960;
+  double Scale = 1.0;
 
   double WorkScale() const {
     const int32_t side = std::max(BufferDIB.Width(), BufferDIB.RowCount());

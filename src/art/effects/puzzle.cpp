@@ -18,6 +18,7 @@ constexpr int32_t kColumns = 15, kRows = 10;
 class TPuzzleEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -31,6 +32,7 @@ class TPuzzleEffect final : public TDrawEffect {
   bool Placed[kColumns][kRows] = {};
   int32_t CellW = 0, CellH = 0, TabR = 0;
   bool Composable = false;
+  std::vector<std::pair<int32_t, int32_t>> Cells;  // in the order the pieces come
 };
 
 TRect TPuzzleEffect::DrawPiece(int32_t c, int32_t r) {
@@ -101,7 +103,7 @@ void TPuzzleEffect::Compose(const TRect& rect) {
   }
 }
 
-void TPuzzleEffect::Run() {
+bool TPuzzleEffect::Prepare() {
   MaskDIB.SetSize(ScreenWidth, -ScreenHeight, 24);
   FrameDIB.SetSize(ScreenWidth, -ScreenHeight, 24);
   ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
@@ -119,10 +121,9 @@ void TPuzzleEffect::Run() {
   CellH = (ScreenHeight + kRows - 1) / kRows;
   TabR = CellH / 7;
 
-  std::vector<std::pair<int32_t, int32_t>> cells;
   for (int32_t r = 0; r < kRows; ++r)
-    for (int32_t c = 0; c < kColumns; ++c) cells.emplace_back(c, r);
-  Shuffle(std::span(cells));
+    for (int32_t c = 0; c < kColumns; ++c) Cells.emplace_back(c, r);
+  Shuffle(std::span(Cells));
 
   // With the mask all black the frame is PictureDIB; from then on a piece
   // changes only its own cell and tabs, so only those are composed and shown.
@@ -131,8 +132,12 @@ void TPuzzleEffect::Run() {
   for (const TFastDIB* s : {&PictureDIB, &BufferDIB})
     Composable = Composable && s->BitCount() == 24 && s->Width() == ScreenWidth && s->RowCount() == ScreenHeight;
   Compose(ScreenRect);
+  return true;
+}
+
+void TPuzzleEffect::Run() {
   bool first = true;
-  for (const auto& [c, r] : cells) {
+  for (const auto& [c, r] : Cells) {
     if (!CanContinue()) break;
     BeginFrame();
     TRect changed = DrawPiece(c, r);

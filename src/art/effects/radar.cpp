@@ -17,6 +17,7 @@ namespace {
 class TRadarEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -40,6 +41,7 @@ class TRadarEffect final : public TDrawEffect {
   std::unique_ptr<TBitmap> Mask, Frame, White;
   bool InClips = false;  // the frame is blended only where the beams moved
   int32_t Cx = 0, Cy = 0, R = 0;
+  double Sweep = 0, Step = 0;  // each beam's sweep, and its step a frame
   std::vector<TBeam> Beams;
   std::vector<TRect> Clips;  // where this frame differs from the one before
 };
@@ -217,24 +219,28 @@ void TRadarEffect::DrawSweep(bool firstFrame) {
   if (drawWhole) DrawPicture(ScreenRect, *Frame);
 }
 
-void TRadarEffect::Run() {
+bool TRadarEffect::Prepare() {
   constexpr double kPi = std::numbers::pi;
   TakePictures();
   Cx = ScreenRect.Right / 2, Cy = ScreenRect.Bottom / 2;
   R = Distance(Cy, Cx);
   const bool four = Random(3) == 0;
-  const double sweep = four ? kPi / 2 : 2 * kPi;  // each beam's
-  double angle = sweep;
-  const double step = ScreenRect.Width() / (four ? 4000.0 : 2000.0);
+  Sweep = four ? kPi / 2 : 2 * kPi;
+  Step = ScreenRect.Width() / (four ? 4000.0 : 2000.0);
+  if (Step > 0) PlaceBeams(four);
+  return true;
+}
+
+void TRadarEffect::Run() {
   // An area without width would never sweep.
-  if (step <= 0) return;
-  PlaceBeams(four);
+  if (Step <= 0) return;
+  double angle = Sweep;
   bool firstFrame = true;
   while (angle >= 0 && CanContinue()) {
-    angle -= step;
+    angle -= Step;
     BeginFrame();
     if (angle > 0) {
-      MoveBeams(angle, sweep);
+      MoveBeams(angle, Sweep);
       DrawSweep(firstFrame);
       firstFrame = false;
     } else {

@@ -23,6 +23,7 @@ namespace {
 class TRollEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -46,7 +47,10 @@ class TRollEffect final : public TDrawEffect {
   bool Backward = false;  // moving left or up
   int32_t L = 0;          // the drawing area's length along the motion
   int32_t K = 0;          // and across it
+  bool Unroll = false;     // the new picture unrolls over the screen
   TFastDIB Face, Shade, Dark, Roll;
+  TFastDIB Reveal;  // what the roll uncovers
+  TFastDIB Layer;
 };
 
 // Every surface here is new to this effect, so sizing it makes it black.
@@ -151,28 +155,34 @@ void TRollEffect::PutLines(const TFastDIB& src, int32_t srcA, int32_t dstA, int3
   CopyLines(src, srcA, *screen, Backward ? L - 1 - dstA : dstA, to - dstA, Backward);
 }
 
-void TRollEffect::Run() {
+bool TRollEffect::Prepare() {
   const int32_t direction = RandomDirection();
-  const bool unroll = Random(2) == 1;  // mode 1: the new picture unrolls over the screen
+  Unroll = Random(2) == 1;
   Across = direction >= 3;
   Backward = direction == 1 || direction == 3;
   L = Across ? ScreenWidth : ScreenHeight;
   K = Across ? ScreenHeight : ScreenWidth;
-  const int32_t step = std::max(ScreenWidth / 128, 2);
   const int32_t d = ScreenWidth / 6;  // the roll's diameter, whichever way it moves
-  if (L <= 0 || K <= 0) return;
+  if (L <= 0 || K <= 0) return true;  // nothing to roll
 
   for (TFastDIB* band : {&Roll, &Face, &Dark, &Shade}) MakeSurface(*band, std::max(d, 1));
   DrawShading(d);
 
-  if (unroll) ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);  // else the grab below replaces it
-  TFastDIB reveal;
-  reveal.SetSize(ScreenWidth, -ScreenHeight, 24);
-  Effects.LoadPictureDIB(reveal, true);
-  if (!unroll) {
-    GrabScreenDIB(BufferDIB);  // the old picture, rolled up
-    BufferDIB.Draw(Canvas(), 0, 0);
-  }
+  if (Unroll) ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);  // else the grab below replaces it
+  Reveal.SetSize(ScreenWidth, -ScreenHeight, 24);
+  Effects.LoadPictureDIB(Reveal, true);
+  if (!Unroll) GrabScreenDIB(BufferDIB);  // the old picture, rolled up
+  MakeSurface(Layer, L);
+  return true;
+}
+
+void TRollEffect::Run() {
+  if (L <= 0 || K <= 0) return;
+  const bool unroll = Unroll;
+  TFastDIB& reveal = Reveal;
+  const int32_t step = std::max(ScreenWidth / 128, 2);
+  const int32_t d = ScreenWidth / 6;
+  if (!unroll) BufferDIB.Draw(Canvas(), 0, 0);
   if (Random(4) == 0) {
     if (unroll)
       Canvas().FillRect(ScreenRect);  // the new picture unrolls over black
@@ -181,10 +191,10 @@ void TRollEffect::Run() {
   }
 
   // The pictures with their lines counted along the motion.
-  TFastDIB pictureSpare, uncoveredSpare, layer;
+  TFastDIB pictureSpare, uncoveredSpare;
+  TFastDIB& layer = Layer;
   const TFastDIB& picture = InMotionOrder(BufferDIB, pictureSpare);
   const TFastDIB& uncovered = InMotionOrder(reveal, uncoveredSpare);
-  MakeSurface(layer, L);
 
   for (int32_t p = -d; p <= L + step && CanContinue(); p += step) {
     const int32_t q = unroll ? p : L - p - d;

@@ -13,14 +13,21 @@ namespace {
 class TRotateEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override {
+    const turning::TWorkSize size = turning::WorkSize(ScreenRect);
+    ResizeSurface(BufferDIB, size.Width, size.Height);
+    ResizeSurface(PictureDIB, size.Width, size.Height);
+    Direction = Random(2) == 0 ? 1 : -1;
+    return true;
+  }
   void Run() override;
+
+ private:
+  int32_t Direction = 1;
 };
 
 void TRotateEffect::Run() {
-  const turning::TWorkSize size = turning::WorkSize(ScreenRect);
-  ResizeSurface(BufferDIB, size.Width, size.Height);
-  ResizeSurface(PictureDIB, size.Width, size.Height);
-  const int32_t direction = Random(2) == 0 ? 1 : -1;
+  const int32_t direction = Direction;
   // An area without width would turn by nothing a frame, for ever.
   if (ScreenRect.Right <= 0) return;
   const double step = ScreenRect.Right / 200.0;

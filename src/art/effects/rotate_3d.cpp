@@ -15,6 +15,7 @@ namespace {
 class TRotate3DEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -88,7 +89,7 @@ void TRotate3DEffect::Turn(double from, double to) {
   }
 }
 
-void TRotate3DEffect::Run() {
+bool TRotate3DEffect::Prepare() {
   Work = ScreenRect;
   PrepareSurfaces(Work);
   GrabScreenDIB(PictureDIB);
@@ -107,6 +108,10 @@ void TRotate3DEffect::Run() {
   // Flipped so that the mirrored mapping of the strips shows the pictures upright.
   if (Direction == 4) FlipHorizontal(PictureDIB);
   if (Direction == 2) FlipVertical(PictureDIB);
+  return true;
+}
+
+void TRotate3DEffect::Run() {
   Turn(0, std::numbers::pi / 2);
   if (!CanContinue()) return;
   Effects.LoadPictureDIB(PictureDIB, true);

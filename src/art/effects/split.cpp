@@ -13,13 +13,19 @@ namespace {
 class TSplitEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  // Four further pictures to load: made ahead.
+  bool Prepare() override;
   void Run() override;
+
+ private:
+  TFastDIB Backdrop, Columns[3];
 };
 
-void TSplitEffect::Run() {
+bool TSplitEffect::Prepare() {
   ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
   const int32_t h = ScreenHeight, cw = ScreenWidth / 3;
-  TFastDIB backdrop, columns[3];
+  TFastDIB& backdrop = Backdrop;
+  TFastDIB(&columns)[3] = Columns;
   backdrop.SetSize(ScreenWidth, -h, 24);
   for (TFastDIB& c : columns) c.SetSize(cw, -h, 24);
   Effects.LoadPictureDIB(backdrop, true);
@@ -31,6 +37,13 @@ void TSplitEffect::Run() {
   } else {
     GrabScreenDIB(PictureDIB);
   }
+  return true;
+}
+
+void TSplitEffect::Run() {
+  const int32_t h = ScreenHeight, cw = ScreenWidth / 3;
+  TFastDIB& backdrop = Backdrop;
+  TFastDIB(&columns)[3] = Columns;
   PictureDIB.Draw(Canvas(), 0, 0);
 
   for (int32_t i = 0; i < 3; ++i)

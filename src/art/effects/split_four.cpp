@@ -13,15 +13,21 @@ namespace {
 class TSplitFourEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  // Five further pictures to load: made ahead.
+  bool Prepare() override;
   void Run() override;
+
+ private:
+  TFastDIB Quarters[4], Backdrop;  // top left, top right, bottom left, bottom right
 };
 
-void TSplitFourEffect::Run() {
+bool TSplitFourEffect::Prepare() {
   ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
   ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
   const int32_t w = PictureDIB.Width(), h = PictureDIB.RowCount();
   const int32_t hw = w / 2, hh = h / 2;
-  TFastDIB quarters[4], backdrop;  // top left, top right, bottom left, bottom right
+  TFastDIB(&quarters)[4] = Quarters;
+  TFastDIB& backdrop = Backdrop;
   for (TFastDIB& q : quarters) q.SetSize(hw, -hh, 24);
   backdrop.SetSize(w, -h, 24);
   for (TFastDIB& q : quarters) Effects.LoadPictureDIB(q, true);
@@ -31,6 +37,14 @@ void TSplitFourEffect::Run() {
     PictureDIB.Clear(clBlack);
   else
     GrabScreenDIB(PictureDIB);
+  return true;
+}
+
+void TSplitFourEffect::Run() {
+  const int32_t w = PictureDIB.Width(), h = PictureDIB.RowCount();
+  const int32_t hw = w / 2, hh = h / 2;
+  TFastDIB(&quarters)[4] = Quarters;
+  TFastDIB& backdrop = Backdrop;
   PictureDIB.Draw(Canvas(), 0, 0);
   Update();
 

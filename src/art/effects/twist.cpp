@@ -12,7 +12,11 @@ namespace {
 class TTwistEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
+
+ private:
+  double Scale = 1.0;
 };
 
 // Pictures wider than this swirl at this width and are stretched, as the
@@ -20,18 +24,22 @@ class TTwistEffect final : public TDrawEffect {
 // screen, and the stretch is all the screen's size adds.
 constexpr int32_t kWorkSide = 800;
 
-void TTwistEffect::Run() {
+bool TTwistEffect::Prepare() {
   const int32_t full = PictureDIB.Width();
   const int32_t side = std::min(full, kWorkSide);
   // The swirl's amount is in pixels: it shrinks with the picture, so the swirl keeps its shape.
-  const double scale = full > 0 ? double(side) / full : 1.0;
+  Scale = full > 0 ? double(side) / full : 1.0;
   if (side < full)
-    ResizeSurface(PictureDIB, side, std::max(1, int32_t(std::lround(PictureDIB.RowCount() * scale))));
+    ResizeSurface(PictureDIB, side, std::max(1, int32_t(std::lround(PictureDIB.RowCount() * Scale))));
   // The swirl's own quarter turn undoes this one.
   Rotate90(PictureDIB, BufferDIB);
   ResizeSurface(PictureDIB, side, side);
   ResizeSurface(BufferDIB, side, side);
   ScrollWrap(BufferDIB, 1, 0);
+  return true;
+}
+
+void TTwistEffect::Run() {
   int32_t amount = 1;
   double speed = 1.0;
   int64_t t = Effects.Loop().NowMs();
@@ -43,7 +51,7 @@ void TTwistEffect::Run() {
     amount += int32_t(std::nearbyint(speed));
     if (amount > 10) speed *= 1.1;
     if (amount > 8000) amount = 100000;  // the last frame: practically no swirl
-    Twist(BufferDIB, PictureDIB, amount * scale);
+    Twist(BufferDIB, PictureDIB, amount * Scale);
     // Stretched straight onto the canvas: a frame of the area's size in
     // between would show the same pixels at the cost of one more copy.
     PictureDIB.StretchDraw(Canvas(), 0, 0, ScreenWidth, ScreenHeight);

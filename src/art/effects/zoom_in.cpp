@@ -15,15 +15,19 @@ namespace {
 class TZoomInEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 };
 
-void TZoomInEffect::Run() {
+bool TZoomInEffect::Prepare() {
   FitBitmap(Picture, ScreenRect);
   FitBitmap(Buffer, ScreenRect);
   ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
   ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
+  return true;
+}
 
+void TZoomInEffect::Run() {
   bool reverse = false;
   const bool useBitmaps = Random(2) != 0;
   switch (Random(3)) {

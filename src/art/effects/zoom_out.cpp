@@ -10,16 +10,22 @@ namespace {
 class TZoomOutEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 };
 
-void TZoomOutEffect::Run() {
-  constexpr int32_t kStart = 10000, kStep = 50;
+constexpr int32_t kStart = 10000, kStep = 50;
+
+bool TZoomOutEffect::Prepare() {
   FitPictures();
   // The zoom rectangle: 10000 pixels beyond every side of the area at first.
   ScreenRect = Rect(-kStart, -kStart, ScreenWidth + kStart, ScreenHeight + kStart);
   ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
   Effects.LoadPictureDIB(PictureDIB, true);
+  return true;
+}
+
+void TZoomOutEffect::Run() {
   while (ScreenRect.Width() > ScreenWidth && CanContinue()) {
     ScreenRect.Left = std::min(ScreenRect.Left + kStep, 0);
     ScreenRect.Right = std::max(ScreenRect.Right - kStep, ScreenWidth);

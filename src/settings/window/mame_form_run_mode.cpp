@@ -25,6 +25,8 @@ void TMameForm::StartRunMode(std::unique_ptr<IRunModeParts> parts, const TRunScr
   ArtAtOnce = screen.StartAtOnce;
 
   if (runs.Options.FunctionRadio == mode::Art) {
+    // Nothing but the slideshow draws random numbers here.
+    Art->PrepareAhead = true;
     ArtTimer->start();
     // The tick runs the transition and restarts the timer when it is done.
     if (ArtAtOnce) QTimer::singleShot(0, this, [this] { ArtTimerTimer(); });
