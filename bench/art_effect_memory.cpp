@@ -6,7 +6,6 @@
 // own; the figure is that process's peak resident memory (ru_maxrss), and the
 // first line is the same for a process that loads nothing.
 // Usage: bench_art_effect_memory [WIDTHxHEIGHT] [EFFECT ...]   (1920x1080, every effect)
-#include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "rgb_png.h"
 #include "art/art_slideshow.h"
 #include "art/draw_list.h"
 #include "base/random.h"
@@ -59,30 +59,9 @@ class TScreen final : public IPictureControl {
 
 // 16384 x 2048, the same row throughout, as bench/art_memory.sh makes it.
 std::vector<uint8_t> HugePng() {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep d, png_size_t n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        v->insert(v->end(), d, d + n);
-      },
-      nullptr);
-  const uint32_t w = 16384, h = 2048;
-  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(size_t(w) * 3);
-  for (size_t x = 0; x < row.size(); ++x) row[x] = uint8_t(x * 7 + 1);
-  for (uint32_t y = 0; y < h; ++y) png_write_row(png, row.data());
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return nocturne::bench::RgbPng(16384, 2048, [](uint32_t, uint8_t* row) {
+    for (size_t x = 0; x < size_t(16384) * 3; ++x) row[x] = uint8_t(x * 7 + 1);
+  });
 }
 
 bool WriteArchive(const fs::path& zipPath, const std::vector<uint8_t>& png) {

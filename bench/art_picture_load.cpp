@@ -7,7 +7,6 @@
 // folder (hard links to one picture) are made in a temporary folder when the
 // program starts.
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "rgb_png.h"
 #include "art/art_slideshow.h"
 #include "base/random.h"
 #include "platform/event_loop.h"
@@ -38,36 +38,14 @@ class TIdleLoop final : public IEventLoop {
 
 // A 320 x 240 snapshot-like picture: flat areas and some detail.
 std::vector<uint8_t> MakePng(int seed) {
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep d, png_size_t n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        v->insert(v->end(), d, d + n);
-      },
-      nullptr);
-  png_set_IHDR(png, info, kPictureW, kPictureH, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<uint8_t> row(kPictureW * 3);
-  for (uint32_t y = 0; y < kPictureH; ++y) {
+  return nocturne::bench::RgbPng(kPictureW, kPictureH, [seed](uint32_t y, uint8_t* row) {
     for (uint32_t x = 0; x < kPictureW; ++x) {
       const bool block = ((x / 16) + (y / 16) + uint32_t(seed)) % 3 == 0;
       row[3 * x] = uint8_t(block ? 200 : x / 2);
       row[3 * x + 1] = uint8_t(block ? 40 : y);
       row[3 * x + 2] = uint8_t((x * y + uint32_t(seed)) % 7 == 0 ? 255 : 30);
     }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  });
 }
 
 struct TCabinet {
