@@ -15,26 +15,38 @@ namespace {
 class THalfEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  // The fitting, a further picture and the grab: made ahead.
+  bool Prepare() override;
   void Run() override;
+
+ private:
+  bool Overlay = false, Across = false, Background = false, Opening = false;
+  int32_t Speed = 0;
 };
 
-void THalfEffect::Run() {
+bool THalfEffect::Prepare() {
   for (TBitmap* b : {&Picture, &Buffer, &Spare}) FitToArea(*b, ScreenRect);
-  const int32_t w = Picture.Width(), h = Picture.Height();
-  const bool overlay = Random(2) == 1;    // the picture stands still and the openings move
-  const bool across = Random(2) == 0;     // halves side by side, moving left and right
+  Overlay = Random(2) == 1;  // the picture stands still and the openings move
+  Across = Random(2) == 0;   // halves side by side, moving left and right
   // Below 80 pixels of width the speed would be 0: nothing would move, and a
   // closing would never end.
-  int32_t speed = std::max(1, ScreenRect.Right / 80);
-  const bool background = Random(2) != 0;  // the uncovered part shows Spare, else black
-  const bool opening = Random(2) == 0;
-  if (opening) {
+  Speed = std::max(1, ScreenRect.Right / 80);
+  Background = Random(2) != 0;  // the uncovered part shows Spare, else black
+  Opening = Random(2) == 0;
+  if (Opening) {
     Effects.LoadPicture(Spare, true, {});
     GrabScreen(Buffer);
-    speed = -speed;
+    Speed = -Speed;
   } else {
     GrabScreen(Spare);
   }
+  return true;
+}
+
+void THalfEffect::Run() {
+  const int32_t w = Picture.Width(), h = Picture.Height();
+  const bool overlay = Overlay, across = Across, background = Background, opening = Opening;
+  const int32_t speed = Speed;
   const TRect first = across ? Rect(0, 0, w / 2, h) : Rect(0, 0, w, h / 2);
   const TRect second = across ? Rect(w / 2, 0, w, h) : Rect(0, h / 2, w, h);
   int32_t offset = across ? w / 2 : h / 2;

@@ -13,6 +13,8 @@ namespace {
 class TMoveSmallEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  // Up to eleven pictures to load: made ahead.
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -86,10 +88,16 @@ TRect TMoveSmallEffect::VisiblePart(size_t i) const {
   return v;
 }
 
-void TMoveSmallEffect::Run() {
+bool TMoveSmallEffect::Prepare() {
   AddSprite();
-  for (int32_t more = Random(10) + 1; more > 0; --more) AddSprite();
+  for (int32_t more = Random(10) + 1; more > 0; --more) {
+    if (!PrepareStep()) return false;
+    AddSprite();
+  }
+  return true;
+}
 
+void TMoveSmallEffect::Run() {
   // The frame is composed on the canvas itself. After the first frame's
   // black, a pixel that no sprite covers any more was covered by some sprite
   // that has moved off it, so blackening the strip each sprite leaves is

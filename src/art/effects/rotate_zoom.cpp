@@ -14,17 +14,23 @@ namespace {
 class TRotateZoomEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  // The working copies: made ahead.
+  bool Prepare() override;
   void Run() override;
 };
+
+bool TRotateZoomEffect::Prepare() {
+  const turning::TWorkSize size = turning::WorkSize(ScreenRect);
+  // The turning picture needs its diagonal in both directions.
+  const int32_t diagonal = turning::RoundEven(std::hypot(double(size.Width), double(size.Height)));
+  ResizeSurface(BufferDIB, diagonal, diagonal);
+  ResizeSurface(PictureDIB, size.Width, size.Height);
+  return true;
+}
 
 void TRotateZoomEffect::Run() {
   using turning::RoundEven;
   Canvas().FillRect(ScreenRect);
-  const turning::TWorkSize size = turning::WorkSize(ScreenRect);
-  // The turning picture needs its diagonal in both directions.
-  const int32_t diagonal = RoundEven(std::hypot(double(size.Width), double(size.Height)));
-  ResizeSurface(BufferDIB, diagonal, diagonal);
-  ResizeSurface(PictureDIB, size.Width, size.Height);
   const int32_t extraWidth = BufferDIB.Width() - PictureDIB.Width();
   // An area without width would turn by nothing a frame, for ever.
   if (ScreenRect.Right <= 0) return;
