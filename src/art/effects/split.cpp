@@ -28,8 +28,12 @@ bool TSplitEffect::Prepare() {
   TFastDIB(&columns)[3] = Columns;
   backdrop.SetSize(ScreenWidth, -h, 24);
   for (TFastDIB& c : columns) c.SetSize(cw, -h, 24);
+  // Each load may be a large picture's decode: the keys are heard between them.
   Effects.LoadPictureDIB(backdrop, true);
-  for (TFastDIB& c : columns) Effects.LoadPictureDIB(c, true);
+  for (TFastDIB& c : columns) {
+    if (!PrepareStep()) return false;
+    Effects.LoadPictureDIB(c, true);
+  }
 
   if (Random(2) == 0) {
     PictureDIB.SetBrush(TBrushStyle::Solid, 0, clBlack);

@@ -30,8 +30,11 @@ bool TSplitFourEffect::Prepare() {
   TFastDIB& backdrop = Backdrop;
   for (TFastDIB& q : quarters) q.SetSize(hw, -hh, 24);
   backdrop.SetSize(w, -h, 24);
-  for (TFastDIB& q : quarters) Effects.LoadPictureDIB(q, true);
-  Effects.LoadPictureDIB(backdrop, true);
+  // Each load may be a large picture's decode: the keys are heard between them.
+  for (TFastDIB* surface : {&quarters[0], &quarters[1], &quarters[2], &quarters[3], &backdrop}) {
+    if (surface != &quarters[0] && !PrepareStep()) return false;
+    Effects.LoadPictureDIB(*surface, true);
+  }
 
   if (Random(2) == 0)
     PictureDIB.Clear(clBlack);
