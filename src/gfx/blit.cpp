@@ -147,6 +147,12 @@ class TRowConverter {
 
 }  // namespace
 
+std::vector<int32_t> StretchPicks(int32_t sourceLength, int32_t targetLength) {
+  TAxisMap map;
+  MapAxis(0, targetLength, 0, sourceLength, targetLength, sourceLength, map);
+  return std::move(map.Source);
+}
+
 void StretchBlit(TFastDIB& target, int32_t x, int32_t y, int32_t w, int32_t h, const TFastDIB& source,
                  int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, TRop rop) {
   if (&source == &target) {

@@ -23,14 +23,6 @@ constexpr uint64_t kMaxPixels = uint64_t(1) << 25;
 // hold more raw rows than this many times its own size.
 constexpr uint64_t kMaxInflation = 1032;
 
-// Which source index each target index takes along one axis when the whole
-// source is stretched over the whole target: the pick of StretchBlit.
-std::vector<int32_t> Picks(uint32_t source, int32_t target) {
-  std::vector<int32_t> picks(size_t(std::max(target, 0)));
-  for (size_t t = 0; t < picks.size(); ++t) picks[t] = int32_t(uint64_t(t) * source / uint64_t(target));
-  return picks;
-}
-
 // One load: what the caller asks for and where it goes. It outlives the
 // decoding frame, so a long jump out of libpng skips no destructor of it.
 struct TDecodeJob {
@@ -138,10 +130,10 @@ bool Decode(FILE* stream, TDecodeJob& job) {
 
   int32_t targetW = 0, targetH = 0;
   TargetSize(job.Scale, width, height, targetW, targetH);
-  job.Columns = Picks(width, targetW);
+  job.Columns = StretchPicks(int32_t(width), targetW);
   for (int32_t& c : job.Columns) c *= int32_t(bytesPerPixel);
   // A target without columns has nothing to make in its rows.
-  job.Rows = Picks(height, targetW > 0 ? targetH : 0);
+  job.Rows = StretchPicks(int32_t(height), targetW > 0 ? targetH : 0);
   const auto rowsMade = int32_t(job.Rows.size());
   job.Into.SetSize(targetW, targetH);
   if (job.Background)
