@@ -15,13 +15,19 @@ namespace nocturne {
 TEffects::TEffects(IEventLoop& loop) : EventLoop(loop) {}
 TEffects::~TEffects() = default;
 
+void TEffects::UseWindow(IForeignWindow* window) {
+  // Another window's own frame is not this one's, and may be gone with it.
+  if (window != Window) WindowFrame = &WindowBitmap;
+  Window = window;
+}
+
 void TEffects::RunRandomEffect(IForeignWindow* window) {
   const int index = Random(List.Count());
   RunEffect(List.Factory(index), window);
 }
 
 void TEffects::RunEffect(TEffectFactory factory, IForeignWindow* window) {
-  Window = window;
+  UseWindow(window);
   if (IsBusy || IsPreparing) return;  // a timer tick inside a running transition
   IsBusy = true;
   if (std::optional<TPrepared> made = Make(factory)) RunMade(*made);
@@ -36,7 +42,7 @@ void TEffects::PrepareRandomEffect(IForeignWindow* window) {
 
 void TEffects::PrepareEffect(TEffectFactory factory, IForeignWindow* window) {
   if (IsBusy || IsPreparing || Prepared) return;
-  Window = window;
+  UseWindow(window);
   IsPreparing = true;
   std::optional<TPrepared> made = Make(factory);
   IsPreparing = false;
@@ -44,7 +50,7 @@ void TEffects::PrepareEffect(TEffectFactory factory, IForeignWindow* window) {
 }
 
 void TEffects::RunPreparedEffect(IForeignWindow* window) {
-  Window = window;
+  UseWindow(window);
   if (IsBusy || IsPreparing) return;
   if (Prepared && !StillHolds(*Prepared)) Prepared.reset();
   if (!Prepared) {
@@ -78,7 +84,7 @@ std::optional<TEffects::TPrepared> TEffects::Make(TEffectFactory factory) {
 void TEffects::NoteArea(TPrepared& made) {
   made.Window = Window;
   made.Control = Control;
-  made.Shown = Control ? &Control->Picture() : &WindowBitmap;
+  made.Shown = Control ? &Control->Picture() : WindowFrame;
   made.ShownWidth = made.Shown->Width();
   made.ShownHeight = made.Shown->Height();
   made.Width = AreaWidth();
@@ -128,7 +134,7 @@ TCanvas& TEffects::CanvasToRead() {
     }
     return picture.Canvas();
   }
-  return WindowBitmap.Canvas();
+  return WindowFrame->Canvas();
 }
 
 void TEffects::Present() {
@@ -137,7 +143,7 @@ void TEffects::Present() {
   if (Control)
     Control->Repaint();
   else if (Window)
-    Window->Present(WindowBitmap);
+    Window->Present(*WindowFrame);
 }
 
 void TEffects::Update() {
@@ -168,6 +174,11 @@ int32_t TEffects::AreaHeight() const {
 void TEffects::PrepareWindowCanvas() {
   if (Control || !Window) return;
   const int32_t w = Window->Width(), h = Window->Height();
+  if (TBitmap* own = Window->OwnFrame(w, h)) {
+    WindowFrame = own;
+    return;
+  }
+  WindowFrame = &WindowBitmap;
   if (WindowBitmap.Width() != w || WindowBitmap.Height() != h) WindowBitmap.SetSize(w, h);
 }
 

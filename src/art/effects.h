@@ -93,6 +93,7 @@ class TEffects {
   // Gives the window canvas the window's size. The bitmap lives across
   // transitions because it is the only record of what the window shows.
   void PrepareWindowCanvas();
+  void UseWindow(IForeignWindow* window);
   // The canvas for reading what the drawing area shows; not a drawing.
   TCanvas& CanvasToRead();
   void Present();
@@ -128,6 +129,7 @@ class TEffects {
   bool Drawn = false;      // the canvas was handed out since the last showing
   uint64_t Drawings = 0;   // times the canvas was handed out
   TBitmap WindowBitmap;
+  TBitmap* WindowFrame = &WindowBitmap;  // the window's own frame, when it keeps one
   std::optional<TPrepared> Prepared;
 };
 

@@ -24,8 +24,8 @@ class IPictureControl {
 };
 
 // A window of another program that we draw into (the preview). The frame is a
-// 24-bit top-down bitmap (blue, green, red bytes; rows ScanLine(y), RowStep
-// apart) of the window's size.
+// top-down bitmap of the window's size (rows ScanLine(y), RowStep apart): the
+// window's own (OwnFrame), or else a 24-bit one of blue, green, red bytes.
 class IForeignWindow {
  public:
   virtual ~IForeignWindow() = default;
@@ -33,6 +33,11 @@ class IForeignWindow {
   virtual int32_t Height() const = 0;
   virtual bool IsVisible() const = 0;
   virtual void Present(const TBitmap& frame) = 0;
+  // The bitmap to draw the frames in when the window keeps its own (one it
+  // shows without converting or copying it), given width x height and any
+  // pixel format; Present is then handed that bitmap. Null: the runner keeps
+  // a 24-bit bitmap of its own.
+  virtual TBitmap* OwnFrame(int32_t /*width*/, int32_t /*height*/) { return nullptr; }
 };
 
 }  // namespace nocturne

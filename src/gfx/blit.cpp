@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "gfx/bgrx_rows.h"
 #include "gfx/fast_dib.h"
 #include "gfx/pixel_rows.h"
 
@@ -131,6 +132,9 @@ class TRowConverter {
                                                                           Triples[size_t(x)].Green,
                                                                           Triples[size_t(x)].Blue)));
       }
+    } else if (Source.BitCount() == 24) {
+      // Already triples: one pass, which for a 32-bit screen is the frame's conversion.
+      pixels::PackRow(Target, reinterpret_cast<const PixelTriple*>(row), w, Work.data());
     } else {
       pixels::UnpackRow(Source, row, w, Triples.data());
       pixels::PackRow(Target, Triples.data(), w, Work.data());
@@ -185,8 +189,11 @@ void StretchBlit(TFastDIB& target, int32_t x, int32_t y, int32_t w, int32_t h, c
   const int32_t targetStart = xs.First * bytes;
 
   const bool direct = !packedTarget && pixels::SameLayout(target, source);
+  // Our 24-bit pictures onto a 32-bit screen, run by run: converted where they land.
+  const bool widen = !direct && contiguous && rop == TRop::SrcCopy && source.BitCount() == 24 &&
+                     pixels::IsBgrx(target);
   std::optional<TRowConverter> converter;
-  if (!direct) converter.emplace(target, source);
+  if (!direct && !widen) converter.emplace(target, source);
   std::vector<uint8_t> targetIndices(packedTarget ? size_t(target.Width()) : 0);
 
   int32_t lastSource = -1;
@@ -198,6 +205,12 @@ void StretchBlit(TFastDIB& target, int32_t x, int32_t y, int32_t w, int32_t h, c
     if (rop == TRop::SrcCopy && !packedTarget && sy == lastSource) {
       // An enlarged row repeats the one just made.
       std::memcpy(targetRow + targetStart, lastTarget + targetStart, size_t(count) * size_t(bytes));
+      lastTarget = targetRow;
+      continue;
+    }
+    if (widen) {
+      BgrRowToBgrx(pixels::DisplayRow(source, sy) + 3 * xs.Source.front(), targetRow + targetStart, count, 0);
+      lastSource = sy;
       lastTarget = targetRow;
       continue;
     }

@@ -161,7 +161,9 @@ int32_t NearestColorIndex(const TRGBQuad* table, int32_t lastIndex, TColor colou
   return result;
 }
 
-void TFastDIB::TRelease::operator()(uint8_t* p) const { Pool().Give(p, Bytes); }
+void TFastDIB::TRelease::operator()(uint8_t* p) const {
+  if (!Borrowed) Pool().Give(p, Bytes);
+}
 
 TFastDIB::TFastDIB() : OwnDC(this) {}
 TFastDIB::~TFastDIB() = default;
@@ -264,7 +266,23 @@ void TFastDIB::TakeLayout(int32_t width, int32_t height, uint16_t bitCount, uint
 }
 
 void TFastDIB::AllocateRows(int64_t imageSize) {
-  if (imageSize > 0) Pixels = {Pool().Take(size_t(imageSize)), TRelease{size_t(imageSize)}};
+  if (imageSize > 0) Pixels = {Pool().Take(size_t(imageSize)), TRelease{size_t(imageSize), false}};
+  IndexRows();
+}
+
+void TFastDIB::ViewPixels(int32_t width, int32_t height, uint8_t* pixels) {
+  if (width < 0 || height < 0) throw std::invalid_argument("negative surface size");
+  const TFormatRequest format = ResolveFormat(32, 0, 0, 0);
+  Info.Header.Compression = BI_RGB;
+  SetChannelMasks(Info.Colors, format);
+  const TRowLayout layout = LayoutFor(width, -height, 32);
+  TakeLayout(width, -height, 32, format.Red, format.Green, format.Blue, layout.Count, layout.Stride);
+  if (layout.ImageSize > 0) Pixels = {pixels, TRelease{size_t(layout.ImageSize), true}};
+  IndexRows();
+  ResetDrawingState();
+}
+
+void TFastDIB::IndexRows() {
   RowTable.resize(size_t(Count));
   for (int64_t r = 0; r < Count; ++r) RowTable[size_t(r)] = Pixels.get() + r * Stride;
   Sized = true;

@@ -66,6 +66,11 @@ class TFastDIB {
   void SetSizeEx(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits,
                  uint8_t greenBits, uint8_t blueBits);
   void SetSizeFromInfo(const TBitmapInfo& info);
+  // A top-down 32-bit surface (8 bits a channel, blue lowest) over the rows
+  // of memory another owner keeps, 4 * width bytes apart: an image the X
+  // server reads from shared memory. The owner keeps the memory until this
+  // surface takes another layout or goes; the pixels stay as they are.
+  void ViewPixels(int32_t width, int32_t height, uint8_t* pixels);
   void CopyFrom(const TFastDIB& source, bool copyPixels);
   void CopyFromBitmap(const TBitmap& bitmap);
   void MakeTopDown();
@@ -117,13 +122,15 @@ class TFastDIB {
   void TakeLayout(int32_t width, int32_t height, uint16_t bitCount, uint8_t redBits, uint8_t greenBits,
                   uint8_t blueBits, int64_t count, int64_t stride);
   void AllocateRows(int64_t imageSize);  // zeroed memory and the row table
+  void IndexRows();
   void ResetDrawingState();
 
   TBitmapInfo Info;
   int32_t Stride = 0, Count = 0, Padding = 0;
   // Gives the pixel memory back to the pool of kept blocks (fast_dib.cpp).
   struct TRelease {
-    size_t Bytes;  // no initialiser: one would keep the enclosing class from defaulting it
+    size_t Bytes;  // no initialisers: they would keep the enclosing class from defaulting it
+    bool Borrowed;  // the memory of ViewPixels, not ours to give back
     void operator()(uint8_t* p) const;
   };
   std::unique_ptr<uint8_t[], TRelease> Pixels;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/bgrx_rows.h"
+
 namespace nocturne::pixels {
 
 namespace {
@@ -107,8 +109,8 @@ void UnpackRow(const TFastDIB& dib, const uint8_t* row, int32_t count, PixelTrip
       std::memcpy(out, row, size_t(count) * 3);
       break;
     case 32:
-      if (dib.Compression() == BI_RGB) {
-        for (int32_t x = 0; x < count; ++x) out[x] = {row[4 * x], row[4 * x + 1], row[4 * x + 2]};
+      if (dib.Compression() == BI_RGB || IsBgrx(dib)) {
+        BgrxRowToBgr(row, reinterpret_cast<uint8_t*>(out), count);
       } else {
         UnpackFields(dib, reinterpret_cast<const uint32_t*>(row), count, out);
       }
@@ -138,7 +140,10 @@ void PackRow(const TFastDIB& dib, const PixelTriple* in, int32_t count, uint8_t*
       std::memcpy(row, in, size_t(count) * 3);
       break;
     case 32:
-      PackFields(dib, in, count, reinterpret_cast<uint32_t*>(row));
+      if (IsBgrx(dib))
+        BgrRowToBgrx(reinterpret_cast<const uint8_t*>(in), row, count, 0);
+      else
+        PackFields(dib, in, count, reinterpret_cast<uint32_t*>(row));
       break;
     case 16:
       PackFields(dib, in, count, reinterpret_cast<uint16_t*>(row));
@@ -185,6 +190,10 @@ void PackIndices(int32_t bits, const uint8_t* in, int32_t count, uint8_t* row) {
       b = (x & 1) ? uint8_t((b & 0xF0) | (in[x] & 0x0F)) : uint8_t((b & 0x0F) | ((in[x] & 0x0F) << 4));
     }
   }
+}
+
+bool IsBgrx(const TFastDIB& dib) {
+  return dib.BitCount() == 32 && dib.RedBits == 8 && dib.GreenBits == 8 && dib.BlueBits == 8;
 }
 
 bool SameLayout(const TFastDIB& a, const TFastDIB& b) {

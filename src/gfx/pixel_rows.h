@@ -39,6 +39,10 @@ void PackIndices(int32_t bits, const uint8_t* in, int32_t count, uint8_t* row);
 void CopyTriplesReversed(uint8_t* target, const uint8_t* source, int32_t count);
 void ReverseTriples(uint8_t* row, int32_t count);
 
+// Whether a surface is 32 bits of 8-bit channels, blue lowest: the X server's
+// and Qt's pixels, which a frame drawn straight into their image has.
+bool IsBgrx(const TFastDIB& dib);
+
 // Whether two surfaces store pixels the same way, so bytes can move between them as they are.
 bool SameLayout(const TFastDIB& a, const TFastDIB& b);
 

@@ -42,6 +42,13 @@ void PaintMask(TBitmap& picture, int32_t x, int32_t y, const TGlyphMask& mask,
   for (int32_t r = clip.Y0; r < clip.Y1; ++r) {
     const PixelTriple colour = rowColours[oneColour ? 0 : r];
     const uint8_t* bits = mask.Row(r);
+    if (picture.PixelFormat() == 32) {  // a window's own image
+      const uint32_t word = uint32_t(colour.Blue) | uint32_t(colour.Green) << 8 | uint32_t(colour.Red) << 16;
+      auto* out = reinterpret_cast<uint32_t*>(picture.ScanLine(y + r)) + x;
+      for (int32_t c = clip.X0; c < clip.X1; ++c)
+        if (bits[c]) out[c] = word;
+      continue;
+    }
     auto* out = reinterpret_cast<PixelTriple*>(picture.ScanLine(y + r)) + x;
     for (int32_t c = clip.X0; c < clip.X1; ++c)
       if (bits[c]) out[c] = colour;
@@ -51,7 +58,7 @@ void PaintMask(TBitmap& picture, int32_t x, int32_t y, const TGlyphMask& mask,
 void FillRows(TBitmap& picture, int32_t top, int32_t bottom) {
   top = std::max(top, 0);
   bottom = std::min(bottom, picture.Height());
-  const size_t bytes = size_t(picture.Width()) * 3;
+  const size_t bytes = size_t(picture.Width()) * (picture.PixelFormat() / 8u);
   for (int32_t y = top; y < bottom; ++y) std::memset(picture.ScanLine(y), 0, bytes);
 }
 

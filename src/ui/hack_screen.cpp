@@ -13,13 +13,13 @@ void THackScreen::FollowWindowSize() {
   const TRect now = Window.ClientRect();
   if (now.Width() > 0 && now.Height() > 0 && (now.Width() != Size.Width() || now.Height() != Size.Height())) {
     Size = now;
-    if (!Bitmap.Empty()) Bitmap.SetSize(Size.Width(), Size.Height());
+    if (!Frame.Picture().Empty()) Frame.Sized(Size.Width(), Size.Height());
   }
 }
 
 TBitmap& THackScreen::Picture() {
-  if (Bitmap.Empty() && Size.Width() > 0 && Size.Height() > 0) Bitmap.SetSize(Size.Width(), Size.Height());
-  return Bitmap;
+  if (Frame.Picture().Empty() && Size.Width() > 0 && Size.Height() > 0) Frame.Sized(Size.Width(), Size.Height());
+  return Frame.Picture();
 }
 
 int THackScreen::DrawBanner(const std::string& text, TColor top, TColor bottom, bool clear, int y) {
@@ -32,11 +32,7 @@ int THackScreen::DrawBanner(const std::string& text, TColor top, TColor bottom, 
 
 int THackScreen::LastTextHeight() { return Font->Measure("X", LastPoints).Height; }
 
-void THackScreen::Repaint() {
-  if (Bitmap.Empty()) return;
-  const ptrdiff_t step = Bitmap.Height() > 1 ? Bitmap.ScanLine(1) - Bitmap.ScanLine(0) : Bitmap.RowStep();
-  Window.PutPicture(Bitmap.ScanLine(0), step, Bitmap.Width(), Bitmap.Height());
-}
+void THackScreen::Repaint() { Frame.Put(); }
 
 void THackScreen::Close() {
   if (Closed) return;

@@ -12,6 +12,7 @@
 #include "platform/desktop/x11_foreign_window.h"
 #include "runs/run_ports.h"
 #include "ui/banner.h"
+#include "ui/window_frame.h"
 
 namespace nocturne {
 
@@ -44,7 +45,7 @@ class THackScreen final : public ILoadingScreen, public IPictureControl {
   std::function<void()> OnClose;
   std::unique_ptr<IBannerFont> Font;
   TRect Size;
-  TBitmap Bitmap;
+  TWindowFrame Frame{Window};
   int32_t LastPoints = BannerPoints;
   bool Closed = false;
 };

@@ -8,7 +8,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 
-#include "platform/desktop/bgrx_rows.h"
+#include "gfx/bgrx_rows.h"
 
 namespace nocturne {
 

@@ -17,6 +17,7 @@
 
 #include "art/effects.h"
 #include "base/random.h"
+#include "gfx/bgrx_rows.h"
 #include "gfx/bitmap.h"
 #include "gfx/png_fixture.h"
 #include "support/fake_event_loop.h"
@@ -25,12 +26,16 @@ namespace nocturne::test {
 
 namespace fs = std::filesystem;
 
-// Every pixel of a bitmap, top row first, as (blue, green, red) bytes.
+// Every pixel of a bitmap, top row first, as (blue, green, red) bytes,
+// whether it holds our 24-bit pixels or a window's 32-bit ones.
 inline std::vector<uint8_t> PixelsOf(const TBitmap& b) {
-  std::vector<uint8_t> out;
+  std::vector<uint8_t> out(3 * size_t(b.Width()) * size_t(b.Height()));
   for (int32_t y = 0; y < b.Height(); ++y) {
-    const uint8_t* row = b.ScanLine(y);
-    out.insert(out.end(), row, row + 3 * b.Width());
+    uint8_t* to = out.data() + 3 * size_t(b.Width()) * size_t(y);
+    if (b.PixelFormat() == 32)
+      BgrxRowToBgr(b.ScanLine(y), to, b.Width());
+    else
+      std::copy_n(b.ScanLine(y), 3 * size_t(b.Width()), to);
   }
   return out;
 }
@@ -101,6 +106,13 @@ class TFakeWindow final : public IForeignWindow {
     ++Presents;
     LastFrame = PixelsOf(frame);
     LastWidth = frame.Width();
+    if (KeepFrames) Frames.push_back(LastFrame);
+  }
+  // With KeepsOwnFrame, the window keeps the frame bitmap, in whatever pixel format the test gave Own.
+  TBitmap* OwnFrame(int32_t w, int32_t h) override {
+    if (!KeepsOwnFrame) return nullptr;
+    if (Own.Width() != w || Own.Height() != h) Own.SetSize(w, h);
+    return &Own;
   }
 
   int32_t W, H;
@@ -109,6 +121,10 @@ class TFakeWindow final : public IForeignWindow {
   int Presents = 0;
   int32_t LastWidth = 0;
   std::vector<uint8_t> LastFrame;
+  bool KeepFrames = false;
+  std::vector<std::vector<uint8_t>> Frames;
+  bool KeepsOwnFrame = false;
+  TBitmap Own;
 };
 
 // A runner whose pictures are solid colours (or patterns on a colour, with

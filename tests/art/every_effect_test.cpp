@@ -212,6 +212,43 @@ TEST_P(EveryEffect, MadeAheadShowsTheSameFrames) {
   }
 }
 
+// A window's own image holds the X server's 32-bit pixels. Drawn straight
+// into it, on a picture control or a window, a transition shows frame for
+// frame what it shows on our 24-bit bitmap.
+TEST_P(EveryEffect, ShowsTheSameFramesIn32BitPixels) {
+  constexpr int32_t w = 79, h = 60;
+  for (const bool window : {false, true})
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(std::string(window ? "window" : "control") + ", seed " + std::to_string(seed));
+      std::vector<std::vector<uint8_t>> frames[2];
+      for (int wide = 0; wide < 2; ++wide) {
+        TFakeEventLoop loop;
+        loop.CostPerProcess = 1;
+        TStubEffects effects(loop);
+        TFakeControl control(w, h);
+        TFakeWindow target(w, h);
+        effects.Patterns = true;
+        effects.Colours = {kNew, kFurther, kFurther, kOld};
+        effects.PictureW = w + 7;
+        effects.PictureH = h + 5;
+        if (!window) effects.Control = &control;
+        target.KeepsOwnFrame = true;
+        TBitmap& screen = window ? target.Own : control.Picture();
+        FillPattern(screen, w, h, kOld);
+        if (wide) screen.SetPixelFormat(32);
+        control.KeepFrames = target.KeepFrames = true;
+        loop.At(loop.NowMs() + kLongestTransitionMs, [&] { control.Visible = target.Visible = false; });
+        ProgramRandom().SetSeed(seed);
+        effects.RunEffect(effects.DrawList().Find(GetParam()), window ? &target : nullptr);
+        EXPECT_EQ(screen.PixelFormat(), wide ? 32 : 24) << "the screen's pixels were changed under the window";
+        frames[wide] = window ? target.Frames : control.Frames;
+      }
+      ASSERT_GE(frames[0].size(), 1u);
+      EXPECT_EQ(frames[1].size(), frames[0].size());
+      EXPECT_TRUE(frames[1] == frames[0]) << "the frames differ";
+    }
+}
+
 std::vector<std::string> RegisteredEffects() {
   std::vector<std::string> names;
   for (std::string_view n : TDrawList().Names()) names.emplace_back(n);

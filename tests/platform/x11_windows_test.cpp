@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,53 @@ TEST_P(PresentReadBack, EveryFrameArrivesPixelForPixel) {
           ADD_FAILURE() << "frame " << frame << " pixel " << x << "," << y << ": " << std::hex << pixel;
       }
     EXPECT_EQ(XGetPixel(shot, 0, 0) & 0xffffff, 0u) << "outside the picture the window stays as it was";
+    XDestroyImage(shot);
+  }
+}
+
+// Frames drawn straight into the window's own image: only through shared
+// memory, and only into a window of depth 24, where our 32-bit pixels with
+// their zero top byte are the server's; elsewhere there is no such image.
+TEST_P(PresentReadBack, FramesDrawnInTheWindowsImageArrivePixelForPixel) {
+  const TPresentCase c = GetParam();
+  test::TPrivateXServer server("320x200x24", !c.ServerHasShm);
+  if (server.Name.empty()) GTEST_SKIP() << "no X display for the X11 tests";
+  TX11Display display(server.Name.c_str());
+  ASSERT_TRUE(display.IsOpen());
+  Display* d = display.Get();
+  XVisualInfo info;
+  ASSERT_TRUE(XMatchVisualInfo(d, DefaultScreen(d), c.Depth, TrueColor, &info));
+  XSetWindowAttributes attributes{};
+  attributes.colormap = XCreateColormap(d, DefaultRootWindow(d), info.visual, AllocNone);
+  const Window window = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 64, 32, 0, c.Depth, InputOutput, info.visual,
+                                      CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+  XMapWindow(d, window);
+  XSync(d, False);
+
+  TX11Display own(server.Name.c_str());
+  TX11ForeignWindow preview(own.Get(), window, c.AllowShm);
+  const bool expected = c.Depth == 24 && c.AllowShm && c.ServerHasShm;
+  for (const auto [w, h] : {std::pair{37, 9}, std::pair{64, 32}}) {  // a new size makes a new image
+    uint8_t* memory = preview.FrameMemory(w, h);
+    ASSERT_EQ(memory != nullptr, expected);
+    if (!memory) return;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint32_t pixel = uint32_t(uint8_t(7 * x + y)) | uint32_t(uint8_t(100 + 3 * x + 11 * y)) << 8 |
+                               uint32_t(uint8_t(200 + w - y)) << 16;
+        std::memcpy(memory + 4 * (y * w + x), &pixel, 4);
+      }
+    ASSERT_TRUE(preview.PutFrame());
+    XImage* shot = XGetImage(d, window, 0, 0, 64, 32, AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, memory + 4 * (y * w + x), 4);
+        if ((XGetPixel(shot, x, y) & 0xffffff) != pixel && ++wrong <= 3)
+          ADD_FAILURE() << w << " x " << h << " pixel " << x << "," << y << ": " << std::hex << XGetPixel(shot, x, y);
+      }
     XDestroyImage(shot);
   }
 }

@@ -69,8 +69,10 @@ TEST_F(HackScreen, DrawsAtTheWindowsSizeFollowsItAndClosesOnce) {
   TBitmap& picture = screen.Picture();
   ASSERT_EQ(picture.Width(), 200);
   ASSERT_EQ(picture.Height(), 100);
-  picture.ScanLine(0)[2] = 0xFF;    // red at 0, 0 (bytes blue, green, red)
-  picture.ScanLine(99)[3 * 5] = 0xFF;  // blue at 5, 99
+  // Drawn straight into the window's shared-memory image: the server's 32-bit pixels.
+  ASSERT_EQ(picture.PixelFormat(), 32);
+  picture.ScanLine(0)[2] = 0xFF;    // red at 0, 0 (bytes blue, green, red, unused)
+  picture.ScanLine(99)[4 * 5] = 0xFF;  // blue at 5, 99
   screen.Repaint();
   EXPECT_EQ(PixelAt(0, 0), 0xFF0000u);
   EXPECT_EQ(PixelAt(5, 99), 0x0000FFu);

@@ -14,6 +14,7 @@
 
 #include "art/effects.h"
 #include "base/random.h"
+#include "gfx/bgrx_rows.h"
 #include "gfx/filters.h"
 #include "gfx/pixel_rows.h"
 
@@ -34,6 +35,8 @@ class TRollEffect final : public TDrawEffect {
   // for k from 0 to count - 1, as far as both have those lines.
   void CopyLines(const TFastDIB& src, int32_t srcA, TFastDIB& dst, int32_t dstA, int32_t count,
                  bool reversed) const;
+  void CopyLinesWidening(const TFastDIB& src, int32_t srcA, TFastDIB& dst, int32_t dstA, int32_t k0, int32_t k1,
+                         int32_t cross, int32_t dir) const;
   void ClearLines(TFastDIB& dst, int32_t a, int32_t count) const;
   // A picture of the area with its lines counted along the motion: s itself,
   // turned round in place when moving left or up, if it has the area's
@@ -75,6 +78,10 @@ void TRollEffect::CopyLines(const TFastDIB& src, int32_t srcA, TFastDIB& dst, in
   }
   if (k0 >= k1) return;
   const int32_t cross = std::min(LineLength(src), LineLength(dst));
+  if (dst.BitCount() == 32) {  // a screen in the X server's pixels; the sources are all 24-bit
+    CopyLinesWidening(src, srcA, dst, dstA, k0, k1, cross, dir);
+    return;
+  }
   if (!Across) {  // lines are rows
     for (int32_t k = k0; k < k1; ++k)
       std::memcpy(pixels::DisplayRow(dst, dstA + dir * k), pixels::DisplayRow(src, srcA + k), 3 * size_t(cross));
@@ -87,6 +94,21 @@ void TRollEffect::CopyLines(const TFastDIB& src, int32_t srcA, TFastDIB& dst, in
       for (int32_t k = k0; k < k1; ++k) *(d - k) = s[k];
     else
       std::memcpy(d + k0, s + k0, 3 * size_t(k1 - k0));
+  }
+}
+
+void TRollEffect::CopyLinesWidening(const TFastDIB& src, int32_t srcA, TFastDIB& dst, int32_t dstA, int32_t k0,
+                                    int32_t k1, int32_t cross, int32_t dir) const {
+  if (!Across) {
+    for (int32_t k = k0; k < k1; ++k)
+      BgrRowToBgrx(pixels::DisplayRow(src, srcA + k), pixels::DisplayRow(dst, dstA + dir * k), cross, 0);
+    return;
+  }
+  for (int32_t c = 0; c < cross; ++c) {
+    const uint8_t* s = pixels::DisplayRow(src, c) + 3 * size_t(srcA);
+    auto* d = reinterpret_cast<uint32_t*>(pixels::DisplayRow(dst, c)) + dstA;
+    for (int32_t k = k0; k < k1; ++k)
+      d[dir * k] = uint32_t(s[3 * k]) | uint32_t(s[3 * k + 1]) << 8 | uint32_t(s[3 * k + 2]) << 16;
   }
 }
 
@@ -143,7 +165,7 @@ void TRollEffect::DrawShading(int32_t n) {
 
 void TRollEffect::PutLines(const TFastDIB& src, int32_t srcA, int32_t dstA, int32_t count) {
   TFastDIB* screen = Canvas().GetTarget();
-  if (!screen || screen->BitCount() != 24) return;
+  if (!screen || (screen->BitCount() != 24 && !pixels::IsBgrx(*screen))) return;
   // Only the drawing area, even when the screen's bitmap is larger.
   if (dstA < 0) {
     srcA -= dstA;

@@ -36,6 +36,14 @@ bool TX11ForeignWindow::PutPicture(const uint8_t* firstRow, ptrdiff_t stride, in
   return Presenter->Put(firstRow, stride, width, height, x, y);
 }
 
+uint8_t* TX11ForeignWindow::FrameMemory(int32_t width, int32_t height) {
+  if (!Connection.IsOpen() || WindowId == 0) return nullptr;
+  if (!Presenter) Presenter = std::make_unique<TX11Presenter>(Connection.Get(), WindowId, AllowShm);
+  return Presenter->FrameMemory(width, height);
+}
+
+bool TX11ForeignWindow::PutFrame() { return Presenter && Presenter->PutFrame(0, 0); }
+
 bool TX11ForeignWindow::PresentsThroughShm() const { return Presenter && Presenter->UsesShm(); }
 
 unsigned long DefaultRootWindowId() {

@@ -32,6 +32,10 @@ class TX11ForeignWindow {
   // frame, this is the preview's and hack mode's present (TX11Presenter).
   bool PutPicture(const uint8_t* firstRow, ptrdiff_t stride, int32_t width, int32_t height,
                   int32_t x = 0, int32_t y = 0);
+  // The window's own frame memory and its put (TX11Presenter::FrameMemory):
+  // null where frames must go through PutPicture.
+  uint8_t* FrameMemory(int32_t width, int32_t height);
+  bool PutFrame();
   // Whether the last picture went through MIT-SHM.
   bool PresentsThroughShm() const;
 

@@ -1,6 +1,6 @@
 #include "platform/desktop/x11_presenter.h"
 
-#include "platform/desktop/bgrx_rows.h"
+#include "gfx/bgrx_rows.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -176,8 +176,29 @@ bool TX11Presenter::Put(const uint8_t* firstRow, ptrdiff_t stride, int32_t width
   if (!Prepare()) return false;
   if (width <= 0 || height <= 0 || !firstRow) return true;
   if ((!Image || Image->Width != width || Image->Height != height) && !MakeImage(width, height)) return false;
+  if (!Convert(firstRow, stride, width, height, *Image->Ximage, *Format)) return false;
+  return PutImage(width, height, x, y);
+}
+
+uint8_t* TX11Presenter::FrameMemory(int32_t width, int32_t height) {
+  if (!Prepare() || !AllowShm || width <= 0 || height <= 0) return nullptr;
+  // Only where our own 32-bit pixels are the server's: a depth-32 window
+  // would read their zero top byte as transparent.
+  if (!Format->Bgrx || Format->Depth != 24) return nullptr;
+  if ((!Image || Image->Width != width || Image->Height != height) && !MakeImage(width, height)) return nullptr;
+  const XImage& image = *Image->Ximage;
+  if (!Shm || image.bits_per_pixel != 32 || image.byte_order != LSBFirst || image.bytes_per_line != 4 * width)
+    return nullptr;
+  return reinterpret_cast<uint8_t*>(image.data);
+}
+
+bool TX11Presenter::PutFrame(int32_t x, int32_t y) {
+  if (!Image || !Usable) return false;
+  return PutImage(Image->Width, Image->Height, x, y);
+}
+
+bool TX11Presenter::PutImage(int32_t width, int32_t height, int32_t x, int32_t y) {
   XImage& image = *Image->Ximage;
-  if (!Convert(firstRow, stride, width, height, image, *Format)) return false;
   TX11ErrorTrap trap(Dpy);
   if (Shm)
     XShmPutImage(Dpy, Window, Gc.get(), &image, 0, 0, x, y, unsigned(width), unsigned(height), False);

@@ -30,6 +30,17 @@ class TX11Presenter {
   // window is gone or its visual is not TrueColor or DirectColor.
   bool Put(const uint8_t* firstRow, ptrdiff_t stride, int32_t width, int32_t height, int32_t x, int32_t y);
 
+  // Memory to draw a whole frame of width x height in, already in the
+  // window's pixels: the shared-memory image itself, 32-bit 0x00RRGGBB
+  // pixels, 4 * width bytes a row, top row first. PutFrame then shows it
+  // with no conversion and no copy on our side. Null where that cannot be
+  // (no MIT-SHM, a window of other pixels, a window gone); Put remains. The
+  // memory lasts until the next FrameMemory or Put of another size, or the
+  // presenter's end.
+  uint8_t* FrameMemory(int32_t width, int32_t height);
+  // Puts the whole image at x, y, as Put does.
+  bool PutFrame(int32_t x, int32_t y);
+
   // Whether the last Put went through shared memory.
   bool UsesShm() const { return Shm; }
 
@@ -37,6 +48,7 @@ class TX11Presenter {
   struct TImage;
   bool Prepare();
   bool MakeImage(int32_t width, int32_t height);
+  bool PutImage(int32_t width, int32_t height, int32_t x, int32_t y);
 
   Display* Dpy;
   unsigned long Window;
