@@ -1,5 +1,7 @@
 #include "workbench/pictures.h"
 
+#include "gfx/bgrx_rows.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -32,7 +34,12 @@ void DrawWord(QPainter& painter, const QRectF& box, const QString& word, const Q
 
 QImage ImageOf(const TBitmap& bitmap) {
   QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
-  for (int32_t y = 0; y < bitmap.Height(); ++y) std::memcpy(image.scanLine(y), bitmap.ScanLine(y), size_t(3 * bitmap.Width()));
+  for (int32_t y = 0; y < bitmap.Height(); ++y) {
+    if (bitmap.PixelFormat() == 32)  // a real screen's own image
+      BgrxRowToBgr(bitmap.ScanLine(y), image.scanLine(y), bitmap.Width());
+    else
+      std::memcpy(image.scanLine(y), bitmap.ScanLine(y), size_t(3 * bitmap.Width()));
+  }
   return image;
 }
 

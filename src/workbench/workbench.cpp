@@ -65,9 +65,10 @@ bool LoadPictures(const TOptions& o, TPictures& pictures, std::ostream& err) {
 }
 
 bool SamePixels(const TBitmap& a, const TBitmap& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.PixelFormat() != b.PixelFormat()) return false;
+  const size_t bytes = size_t(a.PixelFormat() / 8) * size_t(a.Width());
   for (int32_t y = 0; y < a.Height(); ++y)
-    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), size_t(3 * a.Width())) != 0) return false;
+    if (std::memcmp(a.ScanLine(y), b.ScanLine(y), bytes) != 0) return false;
   return true;
 }
 
@@ -75,6 +76,7 @@ bool SamePixels(const TBitmap& a, const TBitmap& b) {
 bool ShowsNewPicture(TBitmap& area, const TBitmap& newPicture) {
   TBitmap expected;
   expected.SetSize(area.Width(), area.Height());
+  expected.SetPixelFormat(area.PixelFormat());  // a real screen's own image may hold 32-bit pixels
   expected.Canvas().CopyMode = TRop::SrcCopy;
   expected.Canvas().StretchDraw(Rect(0, 0, area.Width(), area.Height()), newPicture);
   return SamePixels(area, expected);
