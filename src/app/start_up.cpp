@@ -186,6 +186,8 @@ void RunMode(const std::string& game, bool copyScr, const TRunOverrides& overrid
   // loading screen's own keyboard focus, also when the last window that had
   // it (a game's) is gone and left the focus nowhere.
   splash.activateWindow();
+  // Before anything draws: the banners and transitions go into its image from the start.
+  splash.Image().PresentDirectly();
   TMameForm form(DesktopPorts());
   StartRunMode(form, splash, game, overrides);
   // A start that already ended the saver (no such game) has closed both windows.

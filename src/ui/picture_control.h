@@ -4,9 +4,12 @@
 // bitmap and calls Repaint to present each frame at once.
 #include <QPainter>
 #include <QWidget>
+#include <memory>
 
 #include "art/picture_target.h"
 #include "gfx/bitmap.h"
+#include "platform/desktop/x11_foreign_window.h"
+#include "ui/window_frame.h"
 
 namespace nocturne {
 
@@ -22,6 +25,14 @@ class TPictureControl : public QWidget, public IPictureControl {
   // Paints synchronously (not just scheduled), so every frame of a transition is seen.
   void Repaint() override;
 
+  // From now on frames go straight into the control's own X window from an
+  // image in shared memory that the effects draw in (TWindowFrame), in the
+  // server's 32-bit pixels, instead of through Qt's backing store: no
+  // conversion and no copy on our side. Qt still paints the control when it
+  // is exposed. Only on X11 with MIT-SHM, and once the control is shown;
+  // false, and nothing changes, elsewhere. Call it before anything draws.
+  bool PresentDirectly();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -30,7 +41,11 @@ class TPictureControl : public QWidget, public IPictureControl {
   // (another image format, a scaled screen), and the painter draws it instead.
   bool WriteIntoBackingStore(QPainter& painter, ptrdiff_t step);
 
+  TBitmap& Shown() { return Frame ? Frame->Picture() : Bitmap; }
+
   TBitmap Bitmap;
+  std::unique_ptr<TX11ForeignWindow> Native;  // our own connection to the control's X window
+  std::unique_ptr<TWindowFrame> Frame;        // goes before Native
 };
 
 }  // namespace nocturne

@@ -45,6 +45,7 @@ TRealScreen::TRealScreen(TPresentPath path, int32_t width, int32_t height) {
               " on the screen: is the screen smaller?";
     return;
   }
+  if (path == TPresentPath::PictureControl) static_cast<TPictureControl*>(Host.get())->PresentDirectly();
   if (path == TPresentPath::ForeignWindow) {
     Foreign = std::make_unique<THackScreen>(static_cast<unsigned long>(Host->winId()), [] {});
     Target = Foreign.get();
