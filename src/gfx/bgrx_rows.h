@@ -7,9 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/color.h"
+
 namespace nocturne {
 
 constexpr uint32_t kOpaqueTop = 0xFF000000;
+
+// One of our pixels as a 32-bit one of our own (top byte 0).
+constexpr uint32_t BgrxOf(const PixelTriple& p) {
+  return uint32_t(p.Blue) | uint32_t(p.Green) << 8 | uint32_t(p.Red) << 16;
+}
 
 void ConvertBgrToBgrx(const uint8_t* source, ptrdiff_t sourceStride, int32_t width, int32_t height, uint8_t* target,
                       ptrdiff_t targetStride, uint32_t top = kOpaqueTop);

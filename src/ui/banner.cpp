@@ -1,5 +1,7 @@
 #include "ui/banner.h"
 
+#include "gfx/bgrx_rows.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,7 +45,7 @@ void PaintMask(TBitmap& picture, int32_t x, int32_t y, const TGlyphMask& mask,
     const PixelTriple colour = rowColours[oneColour ? 0 : r];
     const uint8_t* bits = mask.Row(r);
     if (picture.PixelFormat() == 32) {  // a window's own image
-      const uint32_t word = uint32_t(colour.Blue) | uint32_t(colour.Green) << 8 | uint32_t(colour.Red) << 16;
+      const uint32_t word = BgrxOf(colour);
       auto* out = reinterpret_cast<uint32_t*>(picture.ScanLine(y + r)) + x;
       for (int32_t c = clip.X0; c < clip.X1; ++c)
         if (bits[c]) out[c] = word;

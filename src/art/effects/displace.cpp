@@ -10,6 +10,7 @@
 #include "art/effects.h"
 #include "art/effects/large_shuffle.h"
 #include "base/random.h"
+#include "gfx/bgrx_rows.h"
 #include "gfx/pixel_rows.h"
 
 namespace nocturne {
@@ -32,6 +33,8 @@ class TDisplaceEffect final : public TDrawEffect {
   // One batch of particles at the given distance: each puts its pixel of
   // PictureDIB at its place plus its offsets in BufferDIB, when that lies inside.
   void Place(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const;
+  template <class Pixel>
+  void PlaceAs(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const;
   // One pass of every batch at Distance; shows each batch unless first.
   void Pass(bool first);
 
@@ -44,6 +47,14 @@ class TDisplaceEffect final : public TDrawEffect {
 };
 
 void TDisplaceEffect::Place(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const {
+  if (frame.BitCount() == 32)  // a screen in the X server's pixels
+    PlaceAs<uint32_t>(particles, distance, frame);
+  else
+    PlaceAs<PixelTriple>(particles, distance, frame);
+}
+
+template <class Pixel>
+void TDisplaceEffect::PlaceAs(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const {
   const int32_t w = PictureDIB.Width(), h = PictureDIB.RowCount();
   uint8_t* const* from = PictureDIB.Rows();  // both top-down
   uint8_t* const* to = frame.Rows();
@@ -51,11 +62,11 @@ void TDisplaceEffect::Place(std::span<const uint32_t> particles, int32_t distanc
   const auto source = [&](uint32_t p) {
     return reinterpret_cast<const PixelTriple*>(from[p >> kYShift]) + ((p >> kXShift) & (kLimit - 1));
   };
-  const auto target = [&](uint32_t p) -> PixelTriple* {
+  const auto target = [&](uint32_t p) -> Pixel* {
     const int32_t tx = int32_t((p >> kXShift) & (kLimit - 1)) + ((p & kRightward) ? distance : -distance);
     const int32_t ty = int32_t(p >> kYShift) + ((p & kDownward) ? distance : -distance);
     if (uint32_t(tx) >= uint32_t(w) || uint32_t(ty) >= uint32_t(h)) return nullptr;
-    return reinterpret_cast<PixelTriple*>(to[ty]) + tx;
+    return reinterpret_cast<Pixel*>(to[ty]) + tx;
   };
   // The places are in random order: the memory of the particles some way
   // ahead is asked for early, so that the waits for it overlap.
@@ -65,9 +76,14 @@ void TDisplaceEffect::Place(std::span<const uint32_t> particles, int32_t distanc
     if (i + kAhead < n) {
       const uint32_t ahead = particles[i + kAhead];
       __builtin_prefetch(source(ahead));
-      if (PixelTriple* t = target(ahead)) __builtin_prefetch(t, 1);
+      if (Pixel* t = target(ahead)) __builtin_prefetch(t, 1);
     }
-    if (PixelTriple* t = target(particles[i])) *t = *source(particles[i]);
+    if (Pixel* t = target(particles[i])) {
+      if constexpr (sizeof(Pixel) == 4)
+        *t = BgrxOf(*source(particles[i]));
+      else
+        *t = *source(particles[i]);
+    }
   }
 }
 
@@ -126,7 +142,7 @@ void TDisplaceEffect::Run() {
   // the pixels can go straight onto it instead of being copied over whole.
   const int32_t w = PictureDIB.Width(), h = PictureDIB.RowCount();
   TFastDIB* screen = Canvas().GetTarget();
-  Direct = screen && screen->BitCount() == 24 && screen->Height() < 0 && screen->Width() == w &&
+  Direct = screen && (screen->BitCount() == 24 || pixels::IsBgrx(*screen)) && screen->Height() < 0 && screen->Width() == w &&
            screen->RowCount() == h;
   // Every pass after the first shows each batch; the one at distance 0 is the last.
   for (bool moving = true; moving && CanContinue();) {

@@ -10,6 +10,7 @@
 #include "art/effects/large_shuffle.h"
 #include "base/random.h"
 #include "gfx/bitmap_helpers.h"
+#include "gfx/bgrx_rows.h"
 #include "gfx/pixel_rows.h"
 
 namespace nocturne {
@@ -31,10 +32,14 @@ class TFragmentateEffect final : public TDrawEffect {
 
 void TFragmentateEffect::CopyPoints(TFastDIB& target, std::span<const uint32_t> points) const {
   const auto w = uint32_t(ScreenWidth);
+  const bool wide = target.BitCount() == 32;  // a screen in the X server's pixels
   for (const uint32_t p : points) {
     const auto y = int32_t(p / w), x = int32_t(p - uint32_t(y) * w);
-    reinterpret_cast<PixelTriple*>(pixels::DisplayRow(target, y))[x] =
-        reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(BufferDIB, y))[x];
+    const PixelTriple pixel = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(BufferDIB, y))[x];
+    if (wide)
+      reinterpret_cast<uint32_t*>(pixels::DisplayRow(target, y))[x] = BgrxOf(pixel);
+    else
+      reinterpret_cast<PixelTriple*>(pixels::DisplayRow(target, y))[x] = pixel;
   }
 }
 
@@ -62,7 +67,7 @@ void TFragmentateEffect::Run() {
   // frames write their pixels straight onto it: the work of a frame is its
   // own pixels, not the whole area.
   TFastDIB* screen = Canvas().GetTarget();
-  const bool direct = screen && screen->BitCount() == 24 && screen->Width() == ScreenWidth &&
+  const bool direct = screen && (screen->BitCount() == 24 || pixels::IsBgrx(*screen)) && screen->Width() == ScreenWidth &&
                       screen->RowCount() == ScreenHeight;
   bool first = true;
   for (size_t from = 0; from < points.size() && CanContinue(); from += batch) {

@@ -105,10 +105,9 @@ void TRollEffect::CopyLinesWidening(const TFastDIB& src, int32_t srcA, TFastDIB&
     return;
   }
   for (int32_t c = 0; c < cross; ++c) {
-    const uint8_t* s = pixels::DisplayRow(src, c) + 3 * size_t(srcA);
+    const auto* s = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(src, c)) + srcA;
     auto* d = reinterpret_cast<uint32_t*>(pixels::DisplayRow(dst, c)) + dstA;
-    for (int32_t k = k0; k < k1; ++k)
-      d[dir * k] = uint32_t(s[3 * k]) | uint32_t(s[3 * k + 1]) << 8 | uint32_t(s[3 * k + 2]) << 16;
+    for (int32_t k = k0; k < k1; ++k) d[dir * k] = BgrxOf(s[k]);
   }
 }
 
