@@ -9,7 +9,7 @@
 namespace nocturne {
 namespace {
 
-// Four pixels from three source words: the loop for processors without SSSE3.
+// Four pixels from three source words: the rows' last pixels.
 void PlainRow(const uint8_t* in, uint32_t* out, int32_t width, uint32_t top) {
   int32_t x = 0;
   for (; x + 4 <= width; x += 4, in += 12, out += 4) {
@@ -21,6 +21,21 @@ void PlainRow(const uint8_t* in, uint32_t* out, int32_t width, uint32_t top) {
     out[3] = (w[2] >> 8) | top;
   }
   for (; x < width; ++x, in += 3) *out++ = uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | top;
+}
+
+// The same with the baseline's instructions: four pixels shifted out of one
+// load, their words gathered and the fourth bytes cleared.
+void Sse2Row(const uint8_t* in, uint32_t* out, int32_t width, uint32_t top) {
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF), fill = _mm_set1_epi32(int(top));
+  int32_t x = 0;
+  for (; x + 6 <= width; x += 4, in += 12, out += 4) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i first = _mm_unpacklo_epi32(pixels, _mm_srli_si128(pixels, 3));
+    const __m128i second = _mm_unpacklo_epi32(_mm_srli_si128(pixels, 6), _mm_srli_si128(pixels, 9));
+    const __m128i words = _mm_unpacklo_epi64(first, second);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_and_si128(words, keep), fill));
+  }
+  PlainRow(in, out, width - x, top);
 }
 
 // One byte shuffle spreads four pixels over four words (the fourth byte zero);
@@ -61,7 +76,7 @@ void BgrRowToBgrx(const uint8_t* in, uint8_t* out, int32_t count, uint32_t top) 
   if (HasShuffle())
     ShuffleRow(in, reinterpret_cast<uint32_t*>(out), count, top);
   else
-    PlainRow(in, reinterpret_cast<uint32_t*>(out), count, top);
+    Sse2Row(in, reinterpret_cast<uint32_t*>(out), count, top);
 }
 
 void BgrxRowToBgr(const uint8_t* in, uint8_t* out, int32_t count) {

@@ -63,6 +63,27 @@ struct TRunResult {
   std::vector<uint8_t> LastShown;
 };
 
+// The fakes of a run compared frame by frame with another: a virtual loop
+// where every message round costs 1 ms, a runner of patterned pictures a
+// little larger than the area (reduced on loading), and a picture control and
+// a window of w x h that keep every frame, both turning invisible after the
+// longest transition.
+struct TFramesRig {
+  TFramesRig(int32_t w, int32_t h) : Control(w, h), Window(w, h) {
+    Loop.CostPerProcess = 1;
+    Effects.Patterns = true;
+    Effects.Colours = {kNew, kFurther, kFurther, kOld};
+    Effects.PictureW = w + 7;
+    Effects.PictureH = h + 5;
+    Control.KeepFrames = Window.KeepFrames = true;
+    Loop.At(Loop.NowMs() + kLongestTransitionMs, [this] { Control.Visible = Window.Visible = false; });
+  }
+  TFakeEventLoop Loop;
+  TStubEffects Effects{Loop};
+  TFakeControl Control;
+  TFakeWindow Window;
+};
+
 class EveryEffect : public ::testing::TestWithParam<std::string> {
  protected:
   // Runs the effect once on a picture control (or, with window set, into a
@@ -178,18 +199,12 @@ TEST_P(EveryEffect, MadeAheadShowsTheSameFrames) {
     std::vector<std::vector<uint8_t>> frames[2];
     uint32_t seedAfter[2] = {};
     for (int ahead = 0; ahead < 2; ++ahead) {
-      TFakeEventLoop loop;
-      loop.CostPerProcess = 1;
-      TStubEffects effects(loop);
-      TFakeControl control(w, h);
-      effects.Patterns = true;
-      effects.Colours = {kNew, kFurther, kFurther, kOld};
-      effects.PictureW = w + 7;  // reduced to the area on loading
-      effects.PictureH = h + 5;
+      TFramesRig rig(w, h);
+      TFakeEventLoop& loop = rig.Loop;
+      TStubEffects& effects = rig.Effects;
+      TFakeControl& control = rig.Control;
       effects.Control = &control;
       FillPattern(control.Picture(), w, h, kOld);
-      control.KeepFrames = true;
-      loop.At(loop.NowMs() + kLongestTransitionMs, [&] { control.Visible = false; });
       ProgramRandom().SetSeed(seed);
       const TEffectFactory factory = effects.DrawList().Find(GetParam());
       if (ahead) {
@@ -222,26 +237,16 @@ TEST_P(EveryEffect, ShowsTheSameFramesIn32BitPixels) {
       SCOPED_TRACE(std::string(window ? "window" : "control") + ", seed " + std::to_string(seed));
       std::vector<std::vector<uint8_t>> frames[2];
       for (int wide = 0; wide < 2; ++wide) {
-        TFakeEventLoop loop;
-        loop.CostPerProcess = 1;
-        TStubEffects effects(loop);
-        TFakeControl control(w, h);
-        TFakeWindow target(w, h);
-        effects.Patterns = true;
-        effects.Colours = {kNew, kFurther, kFurther, kOld};
-        effects.PictureW = w + 7;
-        effects.PictureH = h + 5;
-        if (!window) effects.Control = &control;
-        target.KeepsOwnFrame = true;
-        TBitmap& screen = window ? target.Own : control.Picture();
+        TFramesRig rig(w, h);
+        if (!window) rig.Effects.Control = &rig.Control;
+        rig.Window.KeepsOwnFrame = true;
+        TBitmap& screen = window ? rig.Window.Own : rig.Control.Picture();
         FillPattern(screen, w, h, kOld);
         if (wide) screen.SetPixelFormat(32);
-        control.KeepFrames = target.KeepFrames = true;
-        loop.At(loop.NowMs() + kLongestTransitionMs, [&] { control.Visible = target.Visible = false; });
         ProgramRandom().SetSeed(seed);
-        effects.RunEffect(effects.DrawList().Find(GetParam()), window ? &target : nullptr);
+        rig.Effects.RunEffect(rig.Effects.DrawList().Find(GetParam()), window ? &rig.Window : nullptr);
         EXPECT_EQ(screen.PixelFormat(), wide ? 32 : 24) << "the screen's pixels were changed under the window";
-        frames[wide] = window ? target.Frames : control.Frames;
+        frames[wide] = window ? rig.Window.Frames : rig.Control.Frames;
       }
       ASSERT_GE(frames[0].size(), 1u);
       EXPECT_EQ(frames[1].size(), frames[0].size());

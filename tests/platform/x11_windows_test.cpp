@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -150,23 +151,35 @@ struct TPresentCase {
   bool AllowShm, ServerHasShm;
 };
 
-class PresentReadBack : public ::testing::TestWithParam<TPresentCase> {};
+class PresentReadBack : public ::testing::TestWithParam<TPresentCase> {
+ protected:
+  // A private server of the case's kind, with a mapped 64 x 32 window of the case's depth.
+  void SetUp() override {
+    Server = std::make_unique<test::TPrivateXServer>("320x200x24", !GetParam().ServerHasShm);
+    if (Server->Name.empty()) GTEST_SKIP() << "no X display for the X11 tests";
+    Connection = std::make_unique<TX11Display>(Server->Name.c_str());
+    ASSERT_TRUE(Connection->IsOpen());
+    Display* d = Connection->Get();
+    XVisualInfo info;
+    ASSERT_TRUE(XMatchVisualInfo(d, DefaultScreen(d), GetParam().Depth, TrueColor, &info));
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(d, DefaultRootWindow(d), info.visual, AllocNone);
+    Target = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 64, 32, 0, GetParam().Depth, InputOutput, info.visual,
+                           CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    XMapWindow(d, Target);
+    XSync(d, False);
+  }
+
+  std::unique_ptr<test::TPrivateXServer> Server;
+  std::unique_ptr<TX11Display> Connection;
+  unsigned long Target = 0;
+};
 
 TEST_P(PresentReadBack, EveryFrameArrivesPixelForPixel) {
   const TPresentCase c = GetParam();
-  test::TPrivateXServer server("320x200x24", !c.ServerHasShm);
-  if (server.Name.empty()) GTEST_SKIP() << "no X display for the X11 tests";
-  TX11Display display(server.Name.c_str());
-  ASSERT_TRUE(display.IsOpen());
-  Display* d = display.Get();
-  XVisualInfo info;
-  ASSERT_TRUE(XMatchVisualInfo(d, DefaultScreen(d), c.Depth, TrueColor, &info));
-  XSetWindowAttributes attributes{};
-  attributes.colormap = XCreateColormap(d, DefaultRootWindow(d), info.visual, AllocNone);
-  const Window window = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 64, 32, 0, c.Depth, InputOutput, info.visual,
-                                      CWColormap | CWBorderPixel | CWBackPixel, &attributes);
-  XMapWindow(d, window);
-  XSync(d, False);
+  Display* d = Connection->Get();
+  const Window window = Target;
+  test::TPrivateXServer& server = *Server;
 
   // An odd width, so rows end in the middle of the converter's blocks, and a padded stride.
   constexpr int W = 37, H = 9, Stride = W * 3 + 5;
@@ -203,24 +216,14 @@ TEST_P(PresentReadBack, EveryFrameArrivesPixelForPixel) {
 // their zero top byte are the server's; elsewhere there is no such image.
 TEST_P(PresentReadBack, FramesDrawnInTheWindowsImageArrivePixelForPixel) {
   const TPresentCase c = GetParam();
-  test::TPrivateXServer server("320x200x24", !c.ServerHasShm);
-  if (server.Name.empty()) GTEST_SKIP() << "no X display for the X11 tests";
-  TX11Display display(server.Name.c_str());
-  ASSERT_TRUE(display.IsOpen());
-  Display* d = display.Get();
-  XVisualInfo info;
-  ASSERT_TRUE(XMatchVisualInfo(d, DefaultScreen(d), c.Depth, TrueColor, &info));
-  XSetWindowAttributes attributes{};
-  attributes.colormap = XCreateColormap(d, DefaultRootWindow(d), info.visual, AllocNone);
-  const Window window = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 64, 32, 0, c.Depth, InputOutput, info.visual,
-                                      CWColormap | CWBorderPixel | CWBackPixel, &attributes);
-  XMapWindow(d, window);
-  XSync(d, False);
+  Display* d = Connection->Get();
+  const Window window = Target;
+  test::TPrivateXServer& server = *Server;
 
   TX11Display own(server.Name.c_str());
   TX11ForeignWindow preview(own.Get(), window, c.AllowShm);
   const bool expected = c.Depth == 24 && c.AllowShm && c.ServerHasShm;
-  for (const auto [w, h] : {std::pair{37, 9}, std::pair{64, 32}}) {  // a new size makes a new image
+  for (const auto& [w, h] : {std::pair{37, 9}, std::pair{64, 32}}) {  // a new size makes a new image
     uint8_t* memory = preview.FrameMemory(w, h);
     ASSERT_EQ(memory != nullptr, expected);
     if (!memory) return;

@@ -15,6 +15,7 @@ namespace {
 class TScorchEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -156,15 +157,19 @@ bool TScorchEffect::BurnPass() {
   return active;
 }
 
-void TScorchEffect::Run() {
+bool TScorchEffect::Prepare() {
   TakePictures();
   TakeBurntPicture();
   GridWidth = ScreenWidth;
   GridHeight = ScreenHeight;
-  if (GridWidth <= 0 || GridHeight <= 0) return;
+  if (GridWidth <= 0 || GridHeight <= 0) return true;
   FireGrid.assign(size_t(GridWidth) * size_t(GridHeight), TCell{});
   Ignite();
+  return true;
+}
 
+void TScorchEffect::Run() {
+  if (GridWidth <= 0 || GridHeight <= 0) return;
   // Without a picture control (the preview) the frame goes over the drawing area.
   const int32_t shownW = Effects.AreaWidth(), shownH = Effects.AreaHeight();
   bool active = true;

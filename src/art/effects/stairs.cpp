@@ -17,6 +17,7 @@ namespace {
 class TStairsEffect final : public TDrawEffect {
  public:
   using TDrawEffect::TDrawEffect;
+  bool Prepare() override;
   void Run() override;
 
  private:
@@ -31,6 +32,10 @@ class TStairsEffect final : public TDrawEffect {
   void ComposeRows(TFastDIB& target, int32_t shift);
 
   std::vector<TStep> Steps;
+  bool Rows = false;      // steps of rows, the parts moving sideways
+  bool Converge = false;  // the parts come together (else they part)
+  int32_t Length = 0;     // the way the parts have to go
+  int32_t Speed = 1;
 };
 
 void TStairsEffect::ComposeColumns(TFastDIB& target, int32_t shift) {
@@ -67,24 +72,24 @@ void TStairsEffect::ComposeRows(TFastDIB& target, int32_t shift) {
     }
 }
 
-void TStairsEffect::Run() {
+bool TStairsEffect::Prepare() {
   for (TBitmap* b : {&Picture, &Buffer, &Spare}) FitToArea(*b, ScreenRect);
   const int32_t w = Picture.Width(), h = Picture.Height();
   // Tall areas draw from the height above 500; 500 or less would leave no
   // range at all, so small areas draw from their whole height instead.
   const int32_t steps = std::max(3, Random(h > 500 ? h - 500 : h) + 2);
   // Below 25 pixels of width the speed would be 0 and the parts would never move.
-  const int32_t speed = std::max(1, ScreenWidth / 25);
+  Speed = std::max(1, ScreenWidth / 25);
   int32_t orientation;
   if (Random(2) == 0)
     orientation = Random(2) == 0 ? 4 : 3;
   else
     orientation = Random(2) == 0 ? 2 : 1;
-  const bool rows = orientation >= 3;
-  int32_t len = rows ? w : h;
-  const int32_t cross = rows ? h : w;
-  const bool converge = Random(2) == 1;
-  if (converge) {
+  Rows = orientation >= 3;
+  Length = Rows ? w : h;
+  const int32_t cross = Rows ? h : w;
+  Converge = Random(2) == 1;
+  if (Converge) {
     if (Random(2) == 0)
       FillBitmap(Spare, clBlack);
     else
@@ -97,9 +102,8 @@ void TStairsEffect::Run() {
       default: GrabScreen(Buffer); break;  // the old picture parts over the new one
     }
   }
-  const int32_t full = len;
   const int32_t stepWidth = std::max(1, (cross + steps - 1) / steps);
-  const int32_t stepHeight = (len + steps - 1) / steps;
+  const int32_t stepHeight = (Length + steps - 1) / steps;
 
   // Counted from the far side (orientations 2 and 4), steps at cross - i would
   // leave the first stripe uncovered when the width is no multiple of the
@@ -110,16 +114,20 @@ void TStairsEffect::Run() {
     const int32_t from = std::clamp(first, 0, cross), to = std::clamp(first + stepWidth, 0, cross);
     if (from < to) Steps.push_back({from, to, (i / stepWidth) * stepHeight});
   }
+  return true;
+}
 
-  while (len > 0 && CanContinue()) {
-    len = std::max(0, len - speed);
-    const int32_t shift = converge ? len : full - len;
+void TStairsEffect::Run() {
+  const int32_t w = Picture.Width(), h = Picture.Height();
+  for (int32_t len = Length; len > 0 && CanContinue();) {
+    len = std::max(0, len - Speed);
+    const int32_t shift = Converge ? len : Length - len;
     if (CanContinue()) {
       // Every pixel is new each frame, so a 24-bit screen takes the frame
       // directly, without passing through Picture.
       TFastDIB* screen = DirectTarget(Canvas(), w, h);
       TFastDIB& target = screen ? *screen : Picture.Dib();
-      if (rows)
+      if (Rows)
         ComposeRows(target, shift);
       else
         ComposeColumns(target, shift);
