@@ -5,7 +5,9 @@
 // from a black screen (so its old picture is loaded too), in a process of its
 // own; the figure is that process's peak resident memory (ru_maxrss), and the
 // first line is the same for a process that loads nothing.
-// Usage: bench_art_effect_memory [WIDTHxHEIGHT] [EFFECT ...]   (1920x1080, every effect)
+// With --32 the screen holds the X server's 32-bit pixels, as the saver's
+// own screen does on X11 (else our 24-bit ones).
+// Usage: bench_art_effect_memory [WIDTHxHEIGHT] [--32] [EFFECT ...]   (1920x1080, every effect)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,9 +44,12 @@ class TVirtualLoop final : public IEventLoop {
 
 class TScreen final : public IPictureControl {
  public:
-  TScreen(int32_t w, int32_t h) : W(w), H(h) {}
+  TScreen(int32_t w, int32_t h, uint16_t bits) : W(w), H(h), Bits(bits) {}
   TBitmap& Picture() override {
-    if (Shown.Empty()) Shown.SetSize(W, H);
+    if (Shown.Empty()) {
+      Shown.SetPixelFormat(Bits);  // while empty: no copy to convert
+      Shown.SetSize(W, H);
+    }
     return Shown;
   }
   int32_t Width() const override { return W; }
@@ -54,6 +59,7 @@ class TScreen final : public IPictureControl {
 
  private:
   int32_t W, H;
+  uint16_t Bits;
   TBitmap Shown;
 };
 
@@ -95,10 +101,15 @@ long PeakOf(const std::function<void()>& work) {
 
 int Run(int argc, char** argv) {
   int32_t w = 1920, h = 1080;
+  uint16_t bits = 24;
   std::vector<std::string> effects;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (std::sscanf(a.c_str(), "%dx%d", &w, &h) == 2) continue;
+    if (a == "--32") {
+      bits = 32;
+      continue;
+    }
     effects.push_back(a);
   }
   const TDrawList list;
@@ -123,7 +134,7 @@ int Run(int argc, char** argv) {
       TVirtualLoop loop;
       TArtSlideshow show(loop);
       show.SetArtFolder(root.string());
-      TScreen screen(w, h);
+      TScreen screen(w, h, bits);
       show.Effects().Control = &screen;
       ProgramRandom().SetSeed(1);
       show.Effects().RunEffect(factory);
