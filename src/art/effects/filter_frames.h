@@ -47,15 +47,14 @@ class TFilterFrameEffect : public TDrawEffect {
 
  private:
   // Whether the drawing area's surface has BufferDIB's size, which is the
-  // area's, and stores pixels as BufferDIB does (or in the X server's 32 bits,
-  // whose fourth byte the filters leave alone), rows in the same order, so a
-  // filter run on it gives the frame that PictureDIB would have shown.
+  // area's, and stores pixels exactly as BufferDIB does, rows in the same
+  // order, so a filter run on it gives the frame that PictureDIB would have shown.
+  // Not a screen of the X server's 32-bit pixels: the filters give the same
+  // frames there, but the edge filters' fast loops are 24-bit only, and
+  // filtering the 24-bit copy, then widening it, costs a fifth as much.
   bool CanFilterOnScreen() {
     const TFastDIB* screen = Canvas().GetTarget();
-    if (!screen) return false;
-    const bool samePixels = pixels::SameLayout(*screen, BufferDIB) ||
-                            (BufferDIB.BitCount() == 24 && pixels::IsBgrx(*screen));
-    return samePixels && screen->Width() == BufferDIB.Width() &&
+    return screen && pixels::SameLayout(*screen, BufferDIB) && screen->Width() == BufferDIB.Width() &&
            screen->Height() == BufferDIB.Height() && BufferDIB.Width() == ScreenWidth &&
            BufferDIB.RowCount() == ScreenHeight;
   }
