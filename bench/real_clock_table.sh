@@ -16,7 +16,9 @@ quiet=()
 
 xvfb_pid=""
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true' EXIT
+# TABULATE_ONLY=1 only writes the table again from the lines already in $OUT.
 for size in 1920x1080 3840x2160; do
+  [ "${TABULATE_ONLY:-0}" = 1 ] && break
   # A private server whose screen holds the window, on the first free number.
   display=""
   for n in $(seq "$first" $((first + 40))); do
@@ -33,7 +35,7 @@ for size in 1920x1080 3840x2160; do
   xvfb_pid=""
 done
 
-# One row per effect: virtual length, then per size the real length on each
+# One row per effect: per size its virtual length, the real length on each
 # path (and its ratio to the virtual one), and the median / first frame's
 # processor cost (program + X server) on the foreign-window path, with the
 # cost of the preparation that the saver makes during the previous picture's
@@ -47,17 +49,21 @@ awk '
   FNR == 1 { file++ }
   {
     name = $1; key = file
-    if (!(name in seen)) { seen[name] = 1; order[++count] = name; virtual[name] = field($0, "virtual_ms") }
+    if (!(name in seen)) { seen[name] = 1; order[++count] = name }
+    # An effect may make more frames on a larger area: each size has its own virtual length.
+    virtual[name, key] = field($0, "virtual_ms")
     real[name, key] = field($0, "real_ms")
     cost[name, key] = field($0, "cost_median_ms") " / " field($0, "cost_first_ms") " / " field($0, "prepare_cost_ms")
   }
   END {
-    print "| Transition | virtual ms | 1920x1080 control | 1920x1080 window | cost ms median / first / made ahead | 3840x2160 control | 3840x2160 window | cost ms median / first / made ahead |"
-    print "|---|---:|---:|---:|---:|---:|---:|---:|"
+    print "| Transition | 1920x1080 virtual ms | control | window | cost ms median / first / made ahead | 3840x2160 virtual ms | control | window | cost ms median / first / made ahead |"
+    print "|---|---:|---:|---:|---:|---:|---:|---:|---:|"
     for (i = 1; i <= count; ++i) {
-      n = order[i]; v = virtual[n] > 0 ? virtual[n] : 1
-      printf "| %s | %d", n, virtual[n]
+      n = order[i]
+      printf "| %s", n
       for (k = 1; k <= 4; ++k) {
+        if (k % 2 == 1) printf " | %d", virtual[n, k]
+        v = virtual[n, k] > 0 ? virtual[n, k] : 1
         printf " | %d (%.1fx)", real[n, k], real[n, k] / v
         if (k % 2 == 0) printf " | %s", cost[n, k]
       }
