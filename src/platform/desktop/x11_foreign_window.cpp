@@ -32,14 +32,17 @@ TRect TX11ForeignWindow::ClientRect() const {
 bool TX11ForeignWindow::PutPicture(const uint8_t* firstRow, ptrdiff_t stride, int32_t width, int32_t height,
                                    int32_t x, int32_t y) {
   if (!Connection.IsOpen() || WindowId == 0) return false;
-  if (!Presenter) Presenter = std::make_unique<TX11Presenter>(Connection.Get(), WindowId, AllowShm);
-  return Presenter->Put(firstRow, stride, width, height, x, y);
+  return OwnPresenter().Put(firstRow, stride, width, height, x, y);
 }
 
 uint8_t* TX11ForeignWindow::FrameMemory(int32_t width, int32_t height) {
   if (!Connection.IsOpen() || WindowId == 0) return nullptr;
+  return OwnPresenter().FrameMemory(width, height);
+}
+
+TX11Presenter& TX11ForeignWindow::OwnPresenter() {
   if (!Presenter) Presenter = std::make_unique<TX11Presenter>(Connection.Get(), WindowId, AllowShm);
-  return Presenter->FrameMemory(width, height);
+  return *Presenter;
 }
 
 bool TX11ForeignWindow::PutFrame() { return Presenter && Presenter->PutFrame(0, 0); }

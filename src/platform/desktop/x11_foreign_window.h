@@ -40,6 +40,8 @@ class TX11ForeignWindow {
   bool PresentsThroughShm() const;
 
  private:
+  TX11Presenter& OwnPresenter();  // made at the first picture or frame
+
   TX11Display Connection;
   unsigned long WindowId;
   bool AllowShm;
