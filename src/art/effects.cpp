@@ -104,6 +104,7 @@ void TEffects::RunMade(TPrepared& made) {
   if (!made.Effect) return;  // its preparation failed, and said so
   try {
     made.Effect->BeginFrame();  // the first frame's pacing counts from here, not from the preparation
+    made.Effect->BeginSchedule();
     made.Effect->Run();
   } catch (const std::exception& e) {
     Report(made.Factory, e.what());
@@ -144,6 +145,7 @@ void TEffects::Present() {
     Control->Repaint();
   else if (Window)
     Window->Present(*WindowFrame);
+  PresentedMs = EventLoop.NowMs();
 }
 
 void TEffects::Update() {
@@ -242,6 +244,29 @@ void TDrawEffect::Pause(int64_t ms) {
 void TDrawEffect::ProcessMessages() {
   Effects.ShowDrawing();
   Effects.Loop().ProcessMessages();
+}
+
+void TDrawEffect::BeginSchedule() {
+  ScheduleStartMs = Effects.Loop().NowMs();
+  ScheduleMs = 0;
+  DrawnFrameStartMs = -1;
+  FrameCostMs = 0;
+}
+
+bool TDrawEffect::DrawThisFrame(int64_t frameMs, int32_t framesAfter) {
+  const int64_t now = Effects.Loop().NowMs();
+  if (DrawnFrameStartMs >= 0 && Effects.PresentedMs >= DrawnFrameStartMs) {
+    FrameCostMs = Effects.PresentedMs - DrawnFrameStartMs;
+    DrawnFrameStartMs = -1;
+  }
+  ScheduleMs += std::max<int64_t>(frameMs, 0);
+  const int64_t elapsed = now - ScheduleStartMs;
+  bool draw = framesAfter == 0 || FrameCostMs <= 0 || elapsed + FrameCostMs <= ScheduleMs;
+  // A frame that would leave the last one no time to be on time is left out too.
+  if (draw && framesAfter > 0 && FrameCostMs > 0)
+    draw = elapsed + 2 * FrameCostMs <= ScheduleMs + framesAfter * std::max<int64_t>(frameMs, 0);
+  if (draw) DrawnFrameStartMs = now;
+  return draw;
 }
 
 void TDrawEffect::BeginFrame() { FrameStartMs = Effects.Loop().NowMs(); }

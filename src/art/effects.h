@@ -126,6 +126,7 @@ class TEffects {
   bool IsBusy = false;
   bool IsPreparing = false;
   bool Presenting = true;
+  int64_t PresentedMs = -1;  // the clock after the last frame reached the screen
   bool Drawn = false;      // the canvas was handed out since the last showing
   uint64_t Drawings = 0;   // times the canvas was handed out
   TBitmap WindowBitmap;
@@ -172,6 +173,16 @@ class TDrawEffect {
   // Returns CanContinue.
   bool PaceFrame(int64_t minFrameMs);
   void ProcessMessages();
+  // Keeping the designed length on a screen where frames cost more than the
+  // design gives them. An effect asks before each frame; a frame that could
+  // reach the screen only after its time on the design's clock is left out:
+  // the effect advances its state, draws nothing and does not wait for it.
+  // frameMs is the frame's length on the design's clock: its waits when the
+  // work takes no time, a round of messages counted as 1 ms. framesAfter is
+  // the number of frames still to come, -1 when not known. The last frame is
+  // always drawn, and so is every frame while frames cost no measurable time
+  // (the virtual clock), so the frames a seeded run draws there stay the same.
+  bool DrawThisFrame(int64_t frameMs, int32_t framesAfter = -1);
   // Between the stages of a preparation: processes messages and says whether
   // to go on. Shows nothing.
   bool PrepareStep();
@@ -200,7 +211,12 @@ class TDrawEffect {
 
  private:
   friend class TEffects;
+  void BeginSchedule();
   int64_t FrameStartMs = 0;
+  int64_t ScheduleStartMs = 0;
+  int64_t ScheduleMs = 0;        // the design's clock since the run began
+  int64_t DrawnFrameStartMs = -1;  // when the last frame asked to be drawn
+  int64_t FrameCostMs = 0;       // what that frame took until it reached the screen
 };
 
 // 1 up, 2 down, 3 left, 4 right, each with chance 1/4.
