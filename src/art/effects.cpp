@@ -250,13 +250,16 @@ void TDrawEffect::BeginSchedule() {
   ScheduleStartMs = Effects.Loop().NowMs();
   ScheduleMs = 0;
   DrawnFrameStartMs = -1;
-  FrameCostMs = 0;
+  // Until its own first frame is measured, a frame is taken to cost what the
+  // last transition's did: the screen is the same.
+  FrameCostMs = Effects.FrameCostMs;
+  LeftOut = false;
 }
 
 bool TDrawEffect::DrawThisFrame(int64_t frameMs, int32_t framesAfter) {
   const int64_t now = Effects.Loop().NowMs();
   if (DrawnFrameStartMs >= 0 && Effects.PresentedMs >= DrawnFrameStartMs) {
-    FrameCostMs = Effects.PresentedMs - DrawnFrameStartMs;
+    FrameCostMs = Effects.FrameCostMs = Effects.PresentedMs - DrawnFrameStartMs;
     DrawnFrameStartMs = -1;
   }
   ScheduleMs += std::max<int64_t>(frameMs, 0);
@@ -265,8 +268,18 @@ bool TDrawEffect::DrawThisFrame(int64_t frameMs, int32_t framesAfter) {
   // A frame that would leave the last one no time to be on time is left out too.
   if (draw && framesAfter > 0 && FrameCostMs > 0)
     draw = elapsed + 2 * FrameCostMs <= ScheduleMs + framesAfter * std::max<int64_t>(frameMs, 0);
-  if (draw) DrawnFrameStartMs = now;
-  return draw;
+  if (!draw) {
+    LeftOut = true;
+    return false;
+  }
+  // Where frames were left out, the last one still lands at its time, not early.
+  if (framesAfter == 0 && LeftOut) {
+    IEventLoop& loop = Effects.Loop();
+    while (loop.NowMs() - ScheduleStartMs + FrameCostMs < ScheduleMs && CanContinue())
+      loop.WaitForMessages(ScheduleStartMs + ScheduleMs - FrameCostMs);
+  }
+  DrawnFrameStartMs = Effects.Loop().NowMs();
+  return true;
 }
 
 void TDrawEffect::BeginFrame() { FrameStartMs = Effects.Loop().NowMs(); }

@@ -127,6 +127,7 @@ class TEffects {
   bool IsPreparing = false;
   bool Presenting = true;
   int64_t PresentedMs = -1;  // the clock after the last frame reached the screen
+  int64_t FrameCostMs = 0;   // what the last measured frame took, from its start to the screen
   bool Drawn = false;      // the canvas was handed out since the last showing
   uint64_t Drawings = 0;   // times the canvas was handed out
   TBitmap WindowBitmap;
@@ -217,6 +218,7 @@ class TDrawEffect {
   int64_t ScheduleMs = 0;        // the design's clock since the run began
   int64_t DrawnFrameStartMs = -1;  // when the last frame asked to be drawn
   int64_t FrameCostMs = 0;       // what that frame took until it reached the screen
+  bool LeftOut = false;          // a frame was left out
 };
 
 // 1 up, 2 down, 3 left, 4 right, each with chance 1/4.

@@ -9,6 +9,7 @@
 #include "gfx/blit.h"
 #include "gfx/cpu_features.h"
 #include "gfx/filters.h"
+#include "gfx/pixel_rows.h"
 
 namespace nocturne {
 
@@ -235,6 +236,21 @@ bool FadeStep(TBitmap& bitmap, const TBitmap* target, int32_t step,
     }
   }
   return changed;
+}
+
+int32_t FadeStepsNeeded(const TFastDIB& from, const TFastDIB& to, int32_t step) {
+  const int32_t rows = std::min(from.RowCount(), to.RowCount());
+  const int32_t bytes = 3 * std::min(from.Width(), to.Width());
+  if (from.BitCount() != 24 || to.BitCount() != 24 || step <= 0) return 0;
+  uint8_t largest = 0;
+  for (int32_t y = 0; y < rows && largest < 255; ++y) {
+    const uint8_t* a = pixels::DisplayRow(from, y);
+    const uint8_t* b = pixels::DisplayRow(to, y);
+    uint8_t row = 0;
+    for (int32_t i = 0; i < bytes; ++i) row = std::max(row, uint8_t(std::max(a[i], b[i]) - std::min(a[i], b[i])));
+    largest = std::max(largest, row);
+  }
+  return (largest + std::min(step, 255) - 1) / std::min(step, 255);
 }
 
 bool IsAllOneColour(const TBitmap& bitmap, TColor colour) { return IsAllOneColour(bitmap.Dib(), colour); }

@@ -42,6 +42,12 @@ bool FadeStep(TBitmap& bitmap, const TBitmap* target, int32_t step,
 inline bool FadeStep(TBitmap& bitmap, const TBitmap& target, int32_t step) {
   return FadeStep(bitmap, &target, step);
 }
+// How many steps of step (1-255) a fade of from toward to makes before
+// nothing changes: the largest difference of a channel between the two
+// pictures as shown, over their common area, divided by step and rounded up.
+// A fade that knows its length can leave frames out and take their steps
+// together, since steps that stop at the target add up.
+int32_t FadeStepsNeeded(const TFastDIB& from, const TFastDIB& to, int32_t step);
 
 bool IsAllOneColour(const TBitmap& bitmap, TColor colour);
 // The same for a 24-bit surface; false for any other format.

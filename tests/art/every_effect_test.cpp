@@ -254,6 +254,46 @@ TEST_P(EveryEffect, ShowsTheSameFramesIn32BitPixels) {
     }
 }
 
+// The transitions that leave out frames which could only reach the screen
+// late, so that they keep their designed length where frames cost more.
+const std::set<std::string> kKeepTheirLength = {
+    "TFadeEffect",      "TShiftColorEffect",   "TBleedEdgesEffect", "TBlurEdgesEffect", "TSharpenEffect",
+    "TGammaEffect",     "TSaturationEffect",   "TGaussianBlurEffect", "TMosaicEffect",  "TWaveEffect",
+};
+
+// On a screen where every frame takes 5 ms to reach it, more than many
+// transitions give a frame, a transition still ends on the very picture it
+// ends on where frames cost nothing. One that leaves out late frames lasts at
+// most a fifth longer than its designed length, and a frame more.
+TEST_P(EveryEffect, KeepsItsEndAndLengthWhereFramesCostMore) {
+  constexpr int32_t w = 160, h = 120;
+  constexpr int64_t kFrameCostMs = 5;
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    int64_t length[2] = {};
+    std::vector<uint8_t> last[2];
+    size_t frames[2] = {};
+    for (int costly = 0; costly < 2; ++costly) {
+      TFramesRig rig(w, h);
+      rig.Effects.Control = &rig.Control;
+      rig.Control.KeepFrames = false;
+      if (costly) rig.Control.OnRepaint = [&rig] { rig.Loop.Advance(kFrameCostMs); };
+      FillPattern(rig.Control.Picture(), w, h, kOld);
+      ProgramRandom().SetSeed(seed);
+      const int64_t start = rig.Loop.NowMs();
+      rig.Effects.RunEffect(rig.Effects.DrawList().Find(GetParam()));
+      length[costly] = rig.Loop.NowMs() - start;
+      last[costly] = PixelsOf(rig.Control.Picture());
+      frames[costly] = size_t(rig.Control.Repaints);
+    }
+    EXPECT_TRUE(last[1] == last[0]) << "it ends on another picture";
+    if (kKeepTheirLength.contains(GetParam())) {
+      EXPECT_LE(length[1], length[0] * 6 / 5 + kFrameCostMs) << "designed " << length[0] << " ms";
+      EXPECT_LE(frames[1], frames[0]);
+    }
+  }
+}
+
 std::vector<std::string> RegisteredEffects() {
   std::vector<std::string> names;
   for (std::string_view n : TDrawList().Names()) names.emplace_back(n);

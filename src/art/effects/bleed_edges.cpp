@@ -15,7 +15,8 @@ class TBleedEdgesEffect final : public TFilterFrameEffect {
   void Run() override {
     for (int32_t strength = 255; strength > 0 && CanContinue();) {
       strength = std::max(0, strength - 6);  // the last frame, at 0, is the clean picture
-      FilterFrame([strength](TFastDIB& dib) { EdgeBleed(dib, strength); }, TShow::Stretched, 1);
+      FilterFrame([strength](TFastDIB& dib) { EdgeBleed(dib, strength); }, TShow::Stretched, 1,
+                  (strength + 5) / 6);
     }
   }
 };

@@ -4,6 +4,7 @@
 
 #include "art/effects.h"
 #include "base/random.h"
+#include "gfx/bitmap_helpers.h"
 #include "gfx/pixel_rows.h"
 
 namespace nocturne {
@@ -15,8 +16,8 @@ class TFadeEffect final : public TDrawEffect {
   void Run() override;
 
  private:
-  // One step of every channel of from toward to; false when nothing changed.
-  static bool StepAll(TFastDIB& from, const TFastDIB& to, int32_t step);
+  // One step of every channel of from toward to.
+  static void StepAll(TFastDIB& from, const TFastDIB& to, int32_t step);
   // The surface at the area's size, top-down, all black.
   void SizeBlack(TFastDIB& surface) const {
     surface.SetSize(std::max(ScreenWidth, 0), -std::max(ScreenHeight, 0), 24);
@@ -24,11 +25,10 @@ class TFadeEffect final : public TDrawEffect {
   }
 };
 
-bool TFadeEffect::StepAll(TFastDIB& from, const TFastDIB& to, int32_t step) {
+void TFadeEffect::StepAll(TFastDIB& from, const TFastDIB& to, int32_t step) {
   const int32_t rows = std::min(from.RowCount(), to.RowCount());
   const int32_t bytes = 3 * std::min(from.Width(), to.Width());
   const auto s = uint8_t(std::min(step, 255));
-  uint8_t changed = 0;
   for (int32_t y = 0; y < rows; ++y) {
     uint8_t* p = pixels::DisplayRow(from, y);
     const uint8_t* t = pixels::DisplayRow(to, y);
@@ -37,10 +37,8 @@ bool TFadeEffect::StepAll(TFastDIB& from, const TFastDIB& to, int32_t step) {
       const uint8_t low = std::min(p[i], t[i]);
       const auto up = uint8_t(t[i] - low), down = uint8_t(p[i] - low);  // one of them is 0
       p[i] = uint8_t(p[i] + std::min(up, s) - std::min(down, s));
-      changed |= uint8_t(up | down);
     }
   }
-  return changed != 0;
 }
 
 void TFadeEffect::Run() {
@@ -58,9 +56,16 @@ void TFadeEffect::Run() {
     SizeBlack(BufferDIB);  // from the old picture to black
   else
     ResizeSurface(BufferDIB, ScreenWidth, ScreenHeight);
-  bool done = false;
-  while (!done && CanContinue()) {
-    done = !StepAll(PictureDIB, BufferDIB, step);
+  // A frame for each step that changes something, and one more that finds
+  // nothing left to change. Frames that would be late are left out and their
+  // steps taken with the next frame drawn: steps that stop at the target add up.
+  const int32_t steps = FadeStepsNeeded(PictureDIB, BufferDIB, step);
+  int32_t taken = 0;
+  for (int32_t frame = 1; frame <= steps + 1 && CanContinue(); ++frame) {
+    if (!DrawThisFrame(1, steps + 1 - frame)) continue;
+    const int32_t reached = std::min(frame, steps);
+    if (reached > taken) StepAll(PictureDIB, BufferDIB, (reached - taken) * step);
+    taken = reached;
     PictureDIB.Draw(Canvas(), 0, 0);
     Update();
   }

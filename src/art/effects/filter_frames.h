@@ -25,9 +25,12 @@ class TFilterFrameEffect : public TDrawEffect {
 
   // One frame: BufferDIB (the untouched new picture) is copied into
   // PictureDIB, filter(PictureDIB) runs on the copy, and the result is shown
-  // and held for more than minFrameMs.
+  // and held for more than minFrameMs. framesAfter frames follow it. Each
+  // frame starts from the untouched picture, so one that would be late is
+  // simply not made.
   template <class Filter>
-  void FilterFrame(Filter&& filter, TShow show, int64_t minFrameMs) {
+  void FilterFrame(Filter&& filter, TShow show, int64_t minFrameMs, int32_t framesAfter) {
+    if (!DrawThisFrame(minFrameMs + 1, framesAfter)) return;
     BeginFrame();
     if (CanFilterOnScreen()) {
       // The same frame without copying it twice: the copy is filtered where

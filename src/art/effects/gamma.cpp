@@ -19,7 +19,8 @@ class TGammaEffect final : public TFilterFrameEffect {
     // falls by at least 1 (255 frames there).
     const int32_t decrement = std::max(1, ScreenWidth / 80);
     for (int32_t strength = 255; strength > 0 && CanContinue(); strength -= decrement)
-      FilterFrame([strength](TFastDIB& dib) { Contrast(dib, strength, strength, strength); }, TShow::AsIs, 1);
+      FilterFrame([strength](TFastDIB& dib) { Contrast(dib, strength, strength, strength); }, TShow::AsIs, 1,
+                  (strength - 1) / decrement);
   }
 };
 

@@ -29,7 +29,7 @@ class TGaussianBlurEffect final : public TFilterFrameEffect {
   void Run() override {
     for (int32_t amount = 30; amount >= 0 && CanContinue(); --amount) {  // 0 leaves the copy sharp
       const int32_t scaled = int32_t(std::lround(amount * Scale));
-      FilterFrame([scaled](TFastDIB& dib) { GaussianBlur(dib, scaled); }, TShow::Stretched, 30);
+      FilterFrame([scaled](TFastDIB& dib) { GaussianBlur(dib, scaled); }, TShow::Stretched, 30, amount);
     }
     DrawPicture(ScreenRect, Picture);
     Wait(100);

@@ -12,6 +12,7 @@ class TMosaicEffect final : public TDrawEffect {
   void Run() override {
     ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
     for (int32_t size = 80; size >= 0 && CanContinue(); --size) {
+      if (!DrawThisFrame(12, size)) continue;  // each frame starts from the untouched picture
       PictureDIB.CopyFrom(BufferDIB, true);
       Mosaic(PictureDIB, size, size);  // size 0 leaves the picture as it is
       // PictureDIB has the area's size, so it goes to the canvas 1:1 without

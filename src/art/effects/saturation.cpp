@@ -23,7 +23,7 @@ class TSaturationEffect final : public TFilterFrameEffect {
           [strength, nothing](TFastDIB& dib) {
             if (!nothing) Saturation(dib, strength);
           },
-          TShow::AsIs, 10);
+          TShow::AsIs, 10, (255 - strength + 3) / 4);
     }
   }
 };

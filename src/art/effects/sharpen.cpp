@@ -15,7 +15,8 @@ class TSharpenEffect final : public TFilterFrameEffect {
     ResizeToArea();
     for (int32_t strength = 255; strength > 0 && CanContinue();) {
       strength = std::max(0, strength - 3);  // the last frame, at 0, is the clean picture
-      FilterFrame([strength](TFastDIB& dib) { Sharpen(dib, strength); }, TShow::AsIs, 1);
+      FilterFrame([strength](TFastDIB& dib) { Sharpen(dib, strength); }, TShow::AsIs, 1,
+                  (strength + 2) / 3);
     }
   }
 };

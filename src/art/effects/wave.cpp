@@ -26,6 +26,8 @@ class TWaveEffect final : public TDrawEffect {
     const double d1 = Random(ScreenHeight / 3);
     while (amplitude > 0 && CanContinue()) {
       amplitude = std::max(0, amplitude - 5);  // the last frame, at 0, is the plain new picture
+      // A frame left out only leaves older pixels where the next one has no source pixel.
+      if (!DrawThisFrame(21, (amplitude + 4) / 5)) continue;
       BeginFrame();
       // Where no source pixel falls, the previous frame's pixel stays.
       if (stretch)
