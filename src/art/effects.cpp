@@ -252,14 +252,14 @@ void TDrawEffect::BeginSchedule() {
   DrawnFrameStartMs = -1;
   // Until its own first frame is measured, a frame is taken to cost what the
   // last transition's did: the screen is the same.
-  FrameCostMs = Effects.FrameCostMs;
+  FrameCostMs = Effects.LastFrameCostMs;
   LeftOut = false;
 }
 
 bool TDrawEffect::DrawThisFrame(int64_t frameMs, int32_t framesAfter) {
   const int64_t now = Effects.Loop().NowMs();
   if (DrawnFrameStartMs >= 0 && Effects.PresentedMs >= DrawnFrameStartMs) {
-    FrameCostMs = Effects.FrameCostMs = Effects.PresentedMs - DrawnFrameStartMs;
+    FrameCostMs = Effects.LastFrameCostMs = Effects.PresentedMs - DrawnFrameStartMs;
     DrawnFrameStartMs = -1;
   }
   ScheduleMs += std::max<int64_t>(frameMs, 0);

@@ -76,6 +76,12 @@ class TEffects {
   int32_t AreaWidth() const;
   int32_t AreaHeight() const;
 
+  // What a frame took on this screen, from its start until it reached the
+  // screen, as the last transition measured it (0 before any). A transition
+  // takes it for its first frame's cost until it has measured its own.
+  int64_t FrameCostMs() const { return LastFrameCostMs; }
+  void AssumeFrameCostMs(int64_t ms) { LastFrameCostMs = ms; }
+
   // Benchmarks switch showing frames off to time the pixel work alone.
   void SetPresenting(bool on) { Presenting = on; }
   IEventLoop& Loop() { return EventLoop; }
@@ -127,7 +133,7 @@ class TEffects {
   bool IsPreparing = false;
   bool Presenting = true;
   int64_t PresentedMs = -1;  // the clock after the last frame reached the screen
-  int64_t FrameCostMs = 0;   // what the last measured frame took, from its start to the screen
+  int64_t LastFrameCostMs = 0;
   bool Drawn = false;      // the canvas was handed out since the last showing
   uint64_t Drawings = 0;   // times the canvas was handed out
   TBitmap WindowBitmap;

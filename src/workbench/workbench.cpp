@@ -152,12 +152,16 @@ class TEffectRun {
     }
   }
 
+  // A frame's cost on the screen, as the transition before measured it, and after the run as this one did.
+  int64_t FrameCostMs = 0;
+
   // Runs the effect and writes its files; false (with a message) when a file
   // cannot be written. The result has no name when the effect could not run.
   bool Run(TEffectFactory factory, TEffectResult& result, std::ostream& err) {
     const fs::path out(O.Out);
     if (!Measuring() && !PrepareOutputs(out, err)) return false;
     TPictureSource source(Loop, Recorder, Pictures.New, Pictures.New.Width(), Pictures.New.Height());
+    source.AssumeFrameCostMs(FrameCostMs);
     VirtualLoop.After(kLongestTransitionMs, [&] {
       result.TimedOut = true;
       Recorder.Visible = false;
@@ -186,6 +190,7 @@ class TEffectRun {
       result.Real->PrepareCostMs = prepareCostMs;
     }
     result.EndsOnNew = ShowsNewPicture(Recorder.Picture(), Pictures.New);
+    FrameCostMs = source.FrameCostMs();
     if (Measuring()) return true;
 
     bool ok = FrameFilesOk;
@@ -319,6 +324,9 @@ int RunWorkbench(const std::vector<std::string>& args, std::ostream& out, std::o
     }
   }
   int status = 0;
+  // On the wall clock each transition follows the one before, as in the
+  // saver, and starts from that one's measure of a frame's cost.
+  int64_t frameCostMs = 0;
   for (size_t i = 0; i < o.Effects.size(); ++i) {
     const std::string& name = o.Effects[i];
     if (o.All) err << "nocturne-transitions: [" << i + 1 << "/" << o.Effects.size() << "] " << name << std::endl;
@@ -330,7 +338,9 @@ int RunWorkbench(const std::vector<std::string>& args, std::ostream& out, std::o
     if (screen && !result.Name.empty()) {
       TEffectResult real;
       TEffectRun run(o, pictures, name, screen.get());
+      run.FrameCostMs = frameCostMs;
       run.Run(list.Find(name), real, err);
+      frameCostMs = run.FrameCostMs;
       result.Real = real.Real;
     }
     if (!result.Name.empty()) out << ResultLine(result) << std::endl;  // it ran
