@@ -42,11 +42,16 @@ void TRotateZoomEffect::Run() {
   const double grow = ((ScreenRect.Right + extraWidth) / 2.0) / std::max(360 / step - 2, 1.0);
   double left = ScreenRect.Right / 2, right = left;
   double top = ScreenRect.Bottom / 2, bottom = top;
+  // The angle adds up the same way below, so the frames still to come are
+  // known; a frame left out only grows and turns the numbers.
+  int32_t frames = 1;
+  for (double a = direction * step; std::fabs(a) < 360; a += direction * step) ++frames;
   bool last = false;
   while (!last && CanContinue()) {
     left -= grow, right += grow, top -= grow, bottom += grow;
     angle += direction * step;
     last = std::fabs(angle) >= 360;
+    if (!DrawThisFrame(2, --frames)) continue;
     if (last) {
       // The growth follows the area's width while the turned picture is the
       // working copy, so the last turned frame would overshoot the area and
