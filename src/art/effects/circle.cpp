@@ -27,7 +27,9 @@ class TCircleEffect final : public TDrawEffect {
   void PlaceCircles();
   void AddCircle(int32_t x, int32_t y);
   int32_t AdaptStep(int32_t step, int64_t& lastFrameMs) const;
-  bool DrawMaskAndMove(int32_t rings, int32_t step);
+  bool TakesPart(const TCircle& c) const;
+  void DrawMask(const std::vector<TCircle>& circles);
+  bool Move(int32_t step);
 
   int32_t Direction = 1;  // +1 circles grow over the old picture, -1 they shrink
   int32_t Rings = 15;
@@ -83,32 +85,42 @@ int32_t TCircleEffect::AdaptStep(int32_t step, int64_t& lastFrameMs) const {
   return step;
 }
 
-// Draws the frame's mask: each circle a white disc inside rings that darken
-// outward, later circles over earlier ones ring by ring. Then moves every
-// circle still taking part by step. Returns whether the wipe is over: a
-// growing circle has passed its corners, or no shrinking one is left.
-bool TCircleEffect::DrawMaskAndMove(int32_t rings, int32_t step) {
+// A growing circle takes part until it has passed its corners, a shrinking
+// one until it has shrunk some way below nothing.
+bool TCircleEffect::TakesPart(const TCircle& c) const {
+  const int32_t width = c.Bounds.Width();
+  return Direction > 0 ? width < 2 * c.Radius + Rings + 100 : width >= -6 * Rings;
+}
+
+// Draws a frame's mask: each circle taking part a white disc inside rings
+// that darken outward, later circles over earlier ones ring by ring.
+void TCircleEffect::DrawMask(const std::vector<TCircle>& circles) {
   MaskDIB.Clear(clBlack);
-  bool done = false, alive = false;
-  for (int32_t i = 1; i <= rings; ++i) {
-    const int32_t level = MulDiv(255, i, rings);
+  for (int32_t i = 1; i <= Rings; ++i) {
+    const int32_t level = MulDiv(255, i, Rings);
     const TColor grey = RGBColor(uint8_t(level), uint8_t(level), uint8_t(level));
     MaskDIB.SetPen(TPenStyle::Solid, 2, grey);
-    MaskDIB.SetBrush(i == rings ? TBrushStyle::Solid : TBrushStyle::Clear, 0, grey);
-    for (TCircle& c : Circles) {
-      TRect& r = c.Bounds;
-      const bool takesPart = Direction > 0 ? r.Width() < 2 * c.Radius + rings + 100 : r.Width() >= -6 * rings;
-      if (!takesPart) {
-        if (Direction > 0) done = true;
-        continue;
-      }
-      if (r.Left + i <= r.Right - i) MaskDIB.Ellipse(r.Left + i, r.Top + i, r.Right - i, r.Bottom - i);
-      if (i == rings) {
-        const int32_t grow = Direction > 0 ? step : -step;
-        if (Direction < 0) alive = true;
-        r = Rect(r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow);
-      }
+    MaskDIB.SetBrush(i == Rings ? TBrushStyle::Solid : TBrushStyle::Clear, 0, grey);
+    for (const TCircle& c : circles) {
+      const TRect& r = c.Bounds;
+      if (TakesPart(c) && r.Left + i <= r.Right - i) MaskDIB.Ellipse(r.Left + i, r.Top + i, r.Right - i, r.Bottom - i);
     }
+  }
+}
+
+// Moves every circle still taking part by step. Returns whether the wipe is
+// over: a growing circle has passed its corners, or no shrinking one is left.
+bool TCircleEffect::Move(int32_t step) {
+  bool done = false, alive = false;
+  const int32_t grow = Direction > 0 ? step : -step;
+  for (TCircle& c : Circles) {
+    if (!TakesPart(c)) {
+      if (Direction > 0) done = true;
+      continue;
+    }
+    if (Direction < 0) alive = true;
+    TRect& r = c.Bounds;
+    r = Rect(r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow);
   }
   return done || (Direction < 0 && !alive);
 }
@@ -126,14 +138,28 @@ void TCircleEffect::Run() {
   int32_t step = ScreenWidth / 20;
   bool done = false;
   int64_t lastFrameMs = Effects.Loop().NowMs();
+  // A frame left out only moves the circles. The frame that finds the wipe
+  // over shows the one before it again, so that one is blended then if it
+  // was left out.
+  std::vector<TCircle> before, previous;
+  bool blended = true;
   while (!done && CanContinue()) {
     step = AdaptStep(step, lastFrameMs);
-    done = DrawMaskAndMove(Rings, step);
-    if (!done) MaskBlend(*A, *B, MaskDIB, FrameDIB);
+    before = Circles;
+    done = Move(step);
+    const bool draw = DrawThisFrame(1, done ? 1 : -1);
+    if (draw && (!done || !blended)) {
+      DrawMask(done ? previous : before);
+      MaskBlend(*A, *B, MaskDIB, FrameDIB);
+    }
+    blended = draw;
+    std::swap(previous, before);
+    if (!draw) continue;
     FrameDIB.StretchDraw(Canvas(), ScreenRect.Left, ScreenRect.Top, ScreenWidth, ScreenHeight);
     Update();
   }
   if (!done) return;  // stopped: the last frame stays
+  DrawThisFrame(1, 0);
   (Direction > 0 ? A : B)->Draw(Canvas(), 0, 0);
   Update();
 }

@@ -36,7 +36,8 @@ class TDisplaceEffect final : public TDrawEffect {
   template <class Pixel>
   void PlaceAs(std::span<const uint32_t> particles, int32_t distance, TFastDIB& frame) const;
   // One pass of every batch at Distance; shows each batch unless first.
-  void Pass(bool first);
+  // passesAfter: the passes still to come after this one.
+  void Pass(bool first, int32_t passesAfter = 0);
 
   std::vector<uint32_t> Particles;
   int32_t Step = 1;
@@ -119,10 +120,29 @@ bool TDisplaceEffect::Prepare() {
   return CanContinue();
 }
 
-void TDisplaceEffect::Pass(bool first) {
+void TDisplaceEffect::Pass(bool first, int32_t passesAfter) {
   const size_t count = Particles.size();
-  for (size_t from = 0; from < count && CanContinue(); from += Batch) {
+  const auto batches = int32_t((count + Batch - 1) / Batch);
+  // A batch left out places nothing: placing it costs about what showing it
+  // does. The pass at distance 0 puts every pixel at its place, so its last
+  // frame is the picture itself, whatever was left out before it.
+  bool leftOut = false;
+  int32_t index = 0;
+  for (size_t from = 0; from < count && CanContinue(); from += Batch, ++index) {
     const std::span<const uint32_t> part(Particles.data() + from, std::min(Batch, count - from));
+    if (!first) {
+      const int32_t framesAfter = passesAfter * batches + (batches - index - 1);
+      if (!DrawThisFrame(1, framesAfter)) {
+        leftOut = true;
+        continue;
+      }
+      if (leftOut && Distance == 0 && framesAfter == 0) {
+        PictureDIB.Draw(Canvas(), 0, 0);
+        Shown = true;
+        Update();
+        break;
+      }
+    }
     if (Shown && Direct) {
       Place(part, Distance, *Canvas().GetTarget());
     } else {
@@ -145,9 +165,11 @@ void TDisplaceEffect::Run() {
   Direct = screen && (screen->BitCount() == 24 || pixels::IsBgrx(*screen)) && screen->Height() < 0 && screen->Width() == w &&
            screen->RowCount() == h;
   // Every pass after the first shows each batch; the one at distance 0 is the last.
+  int32_t passes = 1;
+  for (int32_t d = Distance; d > 0; d = std::max(0, d - Step)) ++passes;
   for (bool moving = true; moving && CanContinue();) {
     moving = Distance > 0;
-    Pass(false);
+    Pass(false, --passes);
   }
 }
 

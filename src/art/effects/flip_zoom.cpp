@@ -36,12 +36,17 @@ void TFlipZoomEffect::Run() {
     scale = std::clamp(scale, -1.0L, 1.0L);
     return true;
   };
+  // The zoom adds up the same way below, so the frames still to come are
+  // known; a frame left out only turns and grows the numbers.
+  int32_t frames = 0;
+  for (long double z = 0; z < 1; z = std::min(z + 0.01L, 1.0L)) ++frames;
   while (zoom < 1 && CanContinue()) {
     // The last step lands on 1 exactly rather than a hair beyond it, so the
     // last frame is the picture at the area's size, not 1 % larger and cropped.
     zoom = std::min(zoom + 0.01L, 1.0L);
     auto w = int32_t(std::lrint(ScreenWidth * zoom)), h = int32_t(std::lrint(ScreenHeight * zoom));
     if (turningX ? turn(scaleX, stepX) : turn(scaleY, stepY)) turningX = !turningX;
+    if (!DrawThisFrame(20, --frames)) continue;
     if (zoom < 0.84L) {
       w = int32_t(std::lrint(w * scaleX));
       h = int32_t(std::lrint(h * scaleY));

@@ -31,12 +31,16 @@ void TRotateEffect::Run() {
   // An area without width would turn by nothing a frame, for ever.
   if (ScreenRect.Right <= 0) return;
   const double step = ScreenRect.Right / 200.0;
+  // The angle adds up the same way below, so the frames still to come are known.
+  int32_t frames = 1;
+  for (double a = direction * step; std::fabs(a) < 360; a += direction * step) ++frames;
   double angle = 0;
   bool last = false;
   while (!last && CanContinue()) {
     angle += direction * step;
     last = std::fabs(angle) >= 360;
     if (last) angle = 360;
+    if (!DrawThisFrame(1, --frames)) continue;
     RotateAngle(PictureDIB, BufferDIB, false, angle);
     BufferDIB.StretchRect(Canvas(), 0, 0, ScreenRect.Right, ScreenRect.Bottom, 0, 0, BufferDIB.Width(),
                           BufferDIB.RowCount());

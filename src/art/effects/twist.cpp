@@ -24,6 +24,17 @@ class TTwistEffect final : public TDrawEffect {
 // screen, and the stretch is all the screen's size adds.
 constexpr int32_t kWorkSide = 800;
 
+// The frames still to come after one that reached amount at speed: at most
+// these, as the speed only grows faster over time.
+int32_t FramesAfter(int32_t amount, double speed) {
+  int32_t frames = 0;
+  for (; amount <= 8000; ++frames) {
+    amount += int32_t(std::nearbyint(speed));
+    if (amount > 10) speed *= 1.1;
+  }
+  return frames;
+}
+
 bool TTwistEffect::Prepare() {
   const int32_t full = PictureDIB.Width();
   const int32_t side = std::min(full, kWorkSide);
@@ -51,6 +62,7 @@ void TTwistEffect::Run() {
     amount += int32_t(std::nearbyint(speed));
     if (amount > 10) speed *= 1.1;
     if (amount > 8000) amount = 100000;  // the last frame: practically no swirl
+    if (!DrawThisFrame(2, FramesAfter(amount, speed))) continue;
     Twist(BufferDIB, PictureDIB, amount * Scale);
     // Stretched straight onto the canvas: a frame of the area's size in
     // between would show the same pixels at the cost of one more copy.

@@ -43,9 +43,13 @@ void TZoomInEffect::Run() {
   // An area of no width would give no step and no end; it has nothing to
   // zoom either, so one frame does.
   const double step = ScreenRect.Right > 0 ? ScreenRect.Right / 50000.0 : 1.0;
+  // Every frame covers what the one before drew, so one left out is just not drawn.
+  int32_t frames = 0;
+  for (double z = 0; z < 1; z = std::min(z + step, 1.0)) ++frames;
   double z = 0;
   while (z < 1 && CanContinue()) {
     z = std::min(z + step, 1.0);
+    if (!DrawThisFrame(1, --frames)) continue;
     const double d = (reverse ? 1 : 0) - z;
     const int32_t w = std::abs(int32_t(std::lrint(d * ScreenWidth)));
     const int32_t h = std::abs(int32_t(std::lrint(d * ScreenHeight)));

@@ -25,12 +25,22 @@ bool TZoomOutEffect::Prepare() {
   return true;
 }
 
+// The rectangle a frame shrinks the zoom rectangle to.
+TRect Shrunk(TRect r, int32_t width, int32_t height) {
+  r.Left = std::min(r.Left + kStep, 0);
+  r.Right = std::max(r.Right - kStep, width);
+  r.Top = std::min(r.Top + kStep, 0);
+  r.Bottom = std::max(r.Bottom - kStep, height);
+  return r;
+}
+
 void TZoomOutEffect::Run() {
+  // Each frame draws the whole area anew, so one left out is just not drawn.
+  int32_t frames = 0;
+  for (TRect r = ScreenRect; r.Width() > ScreenWidth; r = Shrunk(r, ScreenWidth, ScreenHeight)) ++frames;
   while (ScreenRect.Width() > ScreenWidth && CanContinue()) {
-    ScreenRect.Left = std::min(ScreenRect.Left + kStep, 0);
-    ScreenRect.Right = std::max(ScreenRect.Right - kStep, ScreenWidth);
-    ScreenRect.Top = std::min(ScreenRect.Top + kStep, 0);
-    ScreenRect.Bottom = std::max(ScreenRect.Bottom - kStep, ScreenHeight);
+    ScreenRect = Shrunk(ScreenRect, ScreenWidth, ScreenHeight);
+    if (!DrawThisFrame(2, --frames)) continue;
     PictureDIB.StretchDraw(BufferDIB.DC(), ScreenRect.Left, ScreenRect.Top, ScreenRect.Width(), ScreenRect.Height());
     BufferDIB.Draw(Canvas(), 0, 0);
     Update();
