@@ -257,8 +257,10 @@ TEST_P(EveryEffect, ShowsTheSameFramesIn32BitPixels) {
 // The transitions that leave out frames which could only reach the screen
 // late, so that they keep their designed length where frames cost more.
 const std::set<std::string> kKeepTheirLength = {
-    "TFadeEffect",      "TShiftColorEffect",   "TBleedEdgesEffect", "TBlurEdgesEffect", "TSharpenEffect",
-    "TGammaEffect",     "TSaturationEffect",   "TGaussianBlurEffect", "TMosaicEffect",  "TWaveEffect",
+    "TFadeEffect",     "TShiftColorEffect", "TBleedEdgesEffect", "TBlurEdgesEffect", "TSharpenEffect",
+    "TGammaEffect",    "TSaturationEffect", "TGaussianBlurEffect", "TMosaicEffect",  "TWaveEffect",
+    "TCircleEffect",   "TZoomInEffect",     "TZoomOutEffect",    "TRotateEffect",    "TRotateZoomEffect",
+    "TTwistEffect",    "TDisplaceEffect",   "TFlipZoomEffect",
 };
 
 // On a screen where every frame takes 5 ms to reach it, more than many

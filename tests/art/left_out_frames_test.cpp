@@ -63,6 +63,7 @@ TEST_F(LeftOutFrames, ShowOnlyFramesOfTheFullRunAndItsLastPicture) {
     SCOPED_TRACE(c.What);
     Use(64, 48);
     Control.OnRepaint = nullptr;
+    Effects.AssumeFrameCostMs(0);  // the runs before measured costly frames; this one has none
     Run(c.Effect, c.Draws);
     const std::vector<std::vector<uint8_t>> full = Control.Frames;
     ASSERT_FALSE(full.empty());
