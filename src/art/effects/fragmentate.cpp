@@ -70,8 +70,12 @@ void TFragmentateEffect::Run() {
   const bool direct = screen && (screen->BitCount() == 24 || pixels::IsBgrx(*screen)) && screen->Width() == ScreenWidth &&
                       screen->RowCount() == ScreenHeight;
   bool first = true;
+  size_t next = 0;  // the first pixel not drawn yet: frames left out leave theirs to the next one drawn
   for (size_t from = 0; from < points.size() && CanContinue(); from += batch) {
-    const std::span<const uint32_t> part(points.data() + from, std::min(batch, points.size() - from));
+    const size_t to = std::min(from + batch, points.size());
+    if (!DrawThisFrame(2, int32_t((points.size() - to + batch - 1) / batch))) continue;
+    const std::span<const uint32_t> part(points.data() + next, to - next);
+    next = to;
     if (first || !direct) {
       CopyPoints(PictureDIB, part);
       BeginFrame();
