@@ -217,7 +217,14 @@ void TRollEffect::Run() {
   const TFastDIB& picture = InMotionOrder(BufferDIB, pictureSpare);
   const TFastDIB& uncovered = InMotionOrder(reveal, uncoveredSpare);
 
+  // A frame that would reach the screen late still turns the roll (the roll's
+  // band carries lines from one frame to the next) but puts nothing on the
+  // screen; the next frame drawn puts down the strips it left as well. The
+  // strips of consecutive frames touch, so they are one strip, from edge on.
+  bool pending = false;
+  int32_t edge = 0;
   for (int32_t p = -d; p <= L + step && CanContinue(); p += step) {
+    const bool draw = DrawThisFrame(2, (L + step - p) / step);
     const int32_t q = unroll ? p : L - p - d;
     int32_t r = d;
     if (q >= L - 2 * d) {  // the roll thins toward the far end
@@ -228,11 +235,15 @@ void TRollEffect::Run() {
     if (r > 0) CopyLines(picture, q + r, Face, r - 1, r, true);
     MaskBlend(Face, Dark, Shade, Roll);
     CopyLines(Roll, 0, layer, q, d, false);
+    if (!pending) edge = unroll ? q - step : q + r + step;
+    pending = true;
+    if (!draw) continue;
     PutLines(layer, q + 1, q, std::min(r, L - q));  // one line on, as the roll turns
     if (unroll)
-      PutLines(picture, q - step, q - step, step);
+      PutLines(picture, edge, edge, q - edge);
     else
-      PutLines(uncovered, q + r, q + r, step);
+      PutLines(uncovered, q + r, q + r, edge - (q + r));
+    pending = false;
     EndFrame(1);
   }
 }
