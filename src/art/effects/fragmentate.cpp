@@ -27,7 +27,11 @@ class TFragmentateEffect final : public TDrawEffect {
   // The given pixels (indexes y * width + x) of target take those of BufferDIB.
   void CopyPoints(TFastDIB& target, std::span<const uint32_t> points) const;
 
-  std::vector<uint32_t> Points;  // in the order they appear
+  // Fewer than 50 pixels: one a frame rather than a batch of none.
+  size_t BatchSize() const { return std::max<size_t>(1, Points.size() / 50); }
+  void SortBatches();
+
+  std::vector<uint32_t> Points;  // in the order they appear, a frame's in screen order
 };
 
 void TFragmentateEffect::CopyPoints(TFastDIB& target, std::span<const uint32_t> points) const {
@@ -55,13 +59,29 @@ bool TFragmentateEffect::Prepare() {
   Points.resize(size_t(ScreenWidth) * size_t(std::max(ScreenHeight, 0)));
   std::iota(Points.begin(), Points.end(), 0u);
   ShuffleLarge(std::span<uint32_t>(Points));
+  if (!PrepareStep()) return false;
+  SortBatches();
   return true;
+}
+
+// A frame's pixels may be written in any order. In screen order they are
+// written as a sweep rather than at random over the whole screen, several
+// times faster on a large one, where catching up after frames left out
+// writes several frames' pixels at once. A counting sort by frame keeps it
+// one scattered pass of a byte a pixel.
+void TFragmentateEffect::SortBatches() {
+  const size_t count = Points.size(), batch = BatchSize();
+  if (count == 0) return;
+  std::vector<uint8_t> frameOf(count);  // fewer than 100 frames
+  for (size_t i = 0; i < count; ++i) frameOf[Points[i]] = uint8_t(i / batch);
+  std::vector<size_t> next((count + batch - 1) / batch);
+  for (size_t f = 0; f < next.size(); ++f) next[f] = f * batch;
+  for (size_t p = 0; p < count; ++p) Points[next[frameOf[p]]++] = uint32_t(p);
 }
 
 void TFragmentateEffect::Run() {
   const std::vector<uint32_t>& points = Points;
-  // Fewer than 50 pixels: one a frame rather than a batch of none.
-  const size_t batch = std::max<size_t>(1, points.size() / 50);
+  const size_t batch = BatchSize();
 
   // After the first frame the screen holds what PictureDIB holds, so later
   // frames write their pixels straight onto it: the work of a frame is its
