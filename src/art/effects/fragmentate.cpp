@@ -37,13 +37,24 @@ class TFragmentateEffect final : public TDrawEffect {
 void TFragmentateEffect::CopyPoints(TFastDIB& target, std::span<const uint32_t> points) const {
   const auto w = uint32_t(ScreenWidth);
   const bool wide = target.BitCount() == 32;  // a screen in the X server's pixels
+  // A frame's pixels come in screen order, so the row is found anew (a
+  // division) only when it changes.
+  uint32_t rowStart = 1, rowEnd = 0;
+  const PixelTriple* from = nullptr;
+  uint8_t* to = nullptr;
   for (const uint32_t p : points) {
-    const auto y = int32_t(p / w), x = int32_t(p - uint32_t(y) * w);
-    const PixelTriple pixel = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(BufferDIB, y))[x];
+    if (p < rowStart || p >= rowEnd) {
+      const auto y = int32_t(p / w);
+      rowStart = uint32_t(y) * w;
+      rowEnd = rowStart + w;
+      from = reinterpret_cast<const PixelTriple*>(pixels::DisplayRow(BufferDIB, y));
+      to = pixels::DisplayRow(target, y);
+    }
+    const uint32_t x = p - rowStart;
     if (wide)
-      reinterpret_cast<uint32_t*>(pixels::DisplayRow(target, y))[x] = BgrxOf(pixel);
+      reinterpret_cast<uint32_t*>(to)[x] = BgrxOf(from[x]);
     else
-      reinterpret_cast<PixelTriple*>(pixels::DisplayRow(target, y))[x] = pixel;
+      reinterpret_cast<PixelTriple*>(to)[x] = from[x];
   }
 }
 
