@@ -101,13 +101,28 @@ void TCrunchEffect::Run() {
   // Below 25 pixels of width the step would be 0 and the squeeze would never end.
   const int32_t step = std::max(1, ScreenWidth / 25);
 
+  // The frames still to come once Size has taken its step: until Size passes
+  // 0, or the squeeze is complete and the further picture shows whole.
+  const auto framesAfter = [&] {
+    int32_t n = 0;
+    for (int32_t s = Size; s >= 0;) {
+      s -= step;
+      ++n;
+      if (s >= 1 && s <= Half / 2) return n + 1;
+    }
+    return n;
+  };
   while (Size >= 0 && CanContinue()) {
-    BeginFrame();
     Size -= step;
-    const TRect r = SqueezedRect();
-    if (CanContinue()) DrawFrame(r);
-    PaceFrame(1);
-    if (Size >= 1 && Size <= Half / 2) {
+    const TRect r = SqueezedRect();  // also where the growing begins, so asked in every frame
+    const bool complete = Size >= 1 && Size <= Half / 2;
+    if (DrawThisFrame(2, complete ? 1 : framesAfter())) {
+      BeginFrame();
+      if (CanContinue()) DrawFrame(r);
+      PaceFrame(1);
+    }
+    if (complete) {
+      DrawThisFrame(1, 0);
       DrawPicture(ScreenRect, Buffer);  // the squeeze is complete: the further picture whole
       ProcessMessages();
       return;

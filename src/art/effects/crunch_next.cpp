@@ -9,15 +9,25 @@ namespace {
 class TCrunchNextEffect final : public TPushEffect {
  public:
   using TPushEffect::TPushEffect;
+  // The pictures, the grab and the flip: made ahead, so the first frame is only a frame.
+  bool Prepare() override;
   void Run() override;
+
+ private:
+  int32_t Direction = 0;
 };
 
-void TCrunchNextEffect::Run() {
+bool TCrunchNextEffect::Prepare() {
   PreparePictures();
-  const int32_t direction = RandomDirection();
+  const int32_t direction = Direction = RandomDirection();
   // Drawn with a negative size from the far edge, the new picture is flipped first to stand upright.
   if (direction == 3) FlipHorizontal(PictureDIB);
   if (direction == 1) FlipVertical(PictureDIB);
+  return true;
+}
+
+void TCrunchNextEffect::Run() {
+  const int32_t direction = Direction;
   // Below 60 pixels of width the speed would be 0 and the push would never end.
   const int32_t speed = std::max(1, ScreenWidth / 60);
   const int32_t sw = ScreenWidth, sh = ScreenHeight;

@@ -54,8 +54,11 @@ void THalfEffect::Run() {
   if (opening) offset = 0;
 
   auto frame = [&] {
-    BeginFrame();
     offset = std::max(0, offset - speed);
+    // Every frame is drawn whole, so one that would be late is simply left out.
+    const int32_t after = opening ? (offset <= limit ? (limit - offset) / -speed + 1 : 0) : (offset + speed - 1) / speed;
+    if (!DrawThisFrame(3, after)) return;
+    BeginFrame();
     const TRect r1 = across ? Rect(-offset, 0, w / 2 - offset, h) : Rect(0, -offset, w, h / 2 - offset);
     const TRect r2 = across ? Rect(w / 2 + offset, 0, w + offset, h) : Rect(0, h / 2 + offset, w, h + offset);
     // The two halves and the opening between them tile the area, so the

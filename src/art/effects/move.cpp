@@ -16,7 +16,20 @@ class TMoveEffect final : public TDrawEffect {
  private:
   // Blackens the drawing area around r, where the picture is not.
   void FillAround(const TRect& r);
+  // The frames still to come before the picture at r, moving step a frame, has left the area.
+  int32_t FramesLeft(int32_t direction, const TRect& r, int32_t step) const;
 };
+
+int32_t TMoveEffect::FramesLeft(int32_t direction, const TRect& r, int32_t step) const {
+  int32_t way = 0;
+  switch (direction) {
+    case 1: way = r.Bottom; break;
+    case 2: way = ScreenHeight - r.Top; break;
+    case 3: way = r.Right; break;
+    default: way = ScreenWidth - r.Left; break;
+  }
+  return std::max(0, way + step - 1) / step;
+}
 
 void TMoveEffect::FillAround(const TRect& r) {
   const int32_t w = ScreenWidth, h = ScreenHeight;
@@ -56,7 +69,6 @@ void TMoveEffect::Run() {
     }
   };
   while (!gone() && CanContinue()) {
-    BeginFrame();
     switch (direction) {
       case 1: r.Top -= step; break;
       case 2: r.Top += step; break;
@@ -65,6 +77,9 @@ void TMoveEffect::Run() {
     }
     r.Bottom = r.Top + h;
     r.Right = r.Left + w;
+    // Every frame is drawn whole, so one that would be late is simply left out.
+    if (!DrawThisFrame(2, FramesLeft(direction, r, step))) continue;
+    BeginFrame();
     FillAround(r);
     picture.Draw(Canvas(), r.Left, r.Top);
     EndFrame(1);

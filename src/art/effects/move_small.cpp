@@ -20,12 +20,15 @@ class TMoveSmallEffect final : public TDrawEffect {
  private:
   struct TSprite {
     TRect Bounds;
+    TRect Shown;  // where the screen shows it: Bounds as the last frame drawn left them
     uint8_t Direction = 0;
     int32_t Speed = 0;
     std::unique_ptr<TFastDIB> Surface;
   };
   void AddSprite();
   bool Gone(const TSprite& s) const;
+  // The frames still to come until every sprite is gone.
+  int32_t FramesLeft() const;
   // The part of sprite i on the area that no later sprite hides, as far as a
   // rectangle can tell: later sprites lying across its whole height (or
   // width) cut off its ends.
@@ -70,6 +73,21 @@ bool TMoveSmallEffect::Gone(const TSprite& s) const {
   }
 }
 
+int32_t TMoveSmallEffect::FramesLeft() const {
+  int32_t frames = 0;
+  for (const TSprite& s : Sprites) {
+    int32_t way = 0;
+    switch (s.Direction) {
+      case 1: way = s.Bounds.Bottom; break;
+      case 2: way = ScreenHeight - s.Bounds.Top; break;
+      case 3: way = s.Bounds.Right; break;
+      default: way = ScreenWidth - s.Bounds.Left; break;
+    }
+    frames = std::max(frames, std::max(0, way + s.Speed - 1) / s.Speed);
+  }
+  return frames;
+}
+
 TRect TMoveSmallEffect::VisiblePart(size_t i) const {
   const TRect& r = Sprites[i].Bounds;
   TRect v = Rect(std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, ScreenWidth),
@@ -102,36 +120,38 @@ void TMoveSmallEffect::Run() {
   // black, a pixel that no sprite covers any more was covered by some sprite
   // that has moved off it, so blackening the strip each sprite leaves is
   // enough; the sprites are then drawn over it in order.
-  TCanvas& canvas = Canvas();
+  // A frame that would reach the screen late is left out: the sprites move
+  // on, and the next frame drawn blackens all the strips they have left since
+  // the last one drawn (each moves one way only, so that is one strip each).
   bool first = true;
   while (!std::all_of(Sprites.begin(), Sprites.end(), [&](const TSprite& s) { return Gone(s); }) &&
          CanContinue()) {
-    BeginFrame();
-    if (first) canvas.FillRect(ScreenRect);
     for (TSprite& s : Sprites) {
       TRect& r = s.Bounds;
-      TRect left = r;  // the strip the sprite leaves
       switch (s.Direction) {
-        case 1:
-          r.Top -= s.Speed;
-          left.Top = std::max(left.Top, r.Top + s.Surface->RowCount());
-          break;
-        case 2:
-          r.Top += s.Speed;
-          left.Bottom = std::min(left.Bottom, r.Top);
-          break;
-        case 3:
-          r.Left -= s.Speed;
-          left.Left = std::max(left.Left, r.Left + s.Surface->Width());
-          break;
-        default:
-          r.Left += s.Speed;
-          left.Right = std::min(left.Right, r.Left);
-          break;
+        case 1: r.Top -= s.Speed; break;
+        case 2: r.Top += s.Speed; break;
+        case 3: r.Left -= s.Speed; break;
+        default: r.Left += s.Speed; break;
       }
       r.Right = r.Left + s.Surface->Width();
       r.Bottom = r.Top + s.Surface->RowCount();
+    }
+    if (!DrawThisFrame(2, FramesLeft())) continue;
+    BeginFrame();
+    TCanvas& canvas = Canvas();
+    if (first) canvas.FillRect(ScreenRect);
+    for (TSprite& s : Sprites) {
+      const TRect& r = s.Bounds;
+      TRect left = s.Shown;  // the strip the sprite leaves
+      switch (s.Direction) {
+        case 1: left.Top = std::max(left.Top, r.Bottom); break;
+        case 2: left.Bottom = std::min(left.Bottom, r.Top); break;
+        case 3: left.Left = std::max(left.Left, r.Right); break;
+        default: left.Right = std::min(left.Right, r.Left); break;
+      }
       if (!first && left.Left < left.Right && left.Top < left.Bottom) canvas.FillRect(left);
+      s.Shown = r;
     }
     first = false;
     // Later sprites cover earlier ones, so what they hide need not be drawn.

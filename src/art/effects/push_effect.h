@@ -37,13 +37,15 @@ class TPushEffect : public TDrawEffect {
   // 0, and draw(canvas, o) draws the frame in which the old picture still
   // reaches o pixels into the area. The last step would reach -1; it stops at
   // 0, where the new picture fills the area exactly instead of standing one
-  // line off with a stale line beside it.
+  // line off with a stale line beside it. Every frame is drawn whole, so one
+  // that would reach the screen late is simply left out.
   template <class TDraw>
   void Push(int32_t direction, int32_t speed, TDraw draw) {
     int32_t len = direction >= 3 ? ScreenWidth : ScreenHeight;
     while (len >= 0 && CanContinue()) {
-      BeginFrame();
       len -= speed;
+      if (!DrawThisFrame(2, len >= 0 ? len / speed + 1 : 0)) continue;
+      BeginFrame();
       draw(Canvas(), std::max(len, 0));
       EndFrame(1);
     }

@@ -217,22 +217,43 @@ void TRollEffect::Run() {
   const TFastDIB& picture = InMotionOrder(BufferDIB, pictureSpare);
   const TFastDIB& uncovered = InMotionOrder(reveal, uncoveredSpare);
 
-  for (int32_t p = -d; p <= L + step && CanContinue(); p += step) {
-    const int32_t q = unroll ? p : L - p - d;
-    int32_t r = d;
-    if (q >= L - 2 * d) {  // the roll thins toward the far end
-      r = (L - q) / 2;
-      ClearLines(Face, r, step);
-      DrawShading(r);
-    }
+  // A frame's band: its stretch of the picture turned onto the roll's face,
+  // shaded, and laid into layer at q.
+  auto turn = [&](int32_t q, int32_t r) {
     if (r > 0) CopyLines(picture, q + r, Face, r - 1, r, true);
     MaskBlend(Face, Dark, Shade, Roll);
     CopyLines(Roll, 0, layer, q, d, false);
+  };
+  // A frame that would reach the screen late keeps only what later frames
+  // read of it: the face's cleared lines and the shading as the roll thins.
+  // Its band is turned only when the next frame is drawn and reads a line of
+  // it (rolling up, the roll's last line shown is the frame before's). The
+  // next frame drawn puts down the strips the frames left out leave as
+  // well: the strips of consecutive frames touch, so they are one, from edge.
+  bool pending = false, turned = true;
+  int32_t edge = 0, lastR = d;
+  for (int32_t p = -d; p <= L + step && CanContinue(); p += step) {
+    const bool draw = DrawThisFrame(2, (L + step - p) / step);
+    const int32_t q = unroll ? p : L - p - d;
+    const bool thinning = q >= L - 2 * d;  // the roll thins toward the far end
+    const int32_t r = thinning ? (L - q) / 2 : d;
+    if (draw && !turned && !unroll) turn(q + step, lastR);
+    if (thinning) {
+      ClearLines(Face, r, step);
+      DrawShading(r);
+    }
+    if (draw) turn(q, r);
+    turned = draw;
+    lastR = r;
+    if (!pending) edge = unroll ? q - step : q + r + step;
+    pending = true;
+    if (!draw) continue;
     PutLines(layer, q + 1, q, std::min(r, L - q));  // one line on, as the roll turns
     if (unroll)
-      PutLines(picture, q - step, q - step, step);
+      PutLines(picture, edge, edge, q - edge);
     else
-      PutLines(uncovered, q + r, q + r, step);
+      PutLines(uncovered, q + r, q + r, edge - (q + r));
+    pending = false;
     EndFrame(1);
   }
 }

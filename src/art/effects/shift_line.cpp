@@ -19,28 +19,44 @@ class TShiftLineEffect final : public TDrawEffect {
   void Run() override;
 
  private:
-  // Each stripe's growing edge is the only line that changes in a frame, so
-  // only that line is copied from the new picture into target; the rest of
-  // the stripe is there from before.
-  void CopyRows(TFastDIB& target, int32_t first, int32_t gap);
-  void CopyColumns(TFastDIB& target, int32_t first, int32_t gap);
+  // Each stripe's growing edge is the only part that changes in a frame, so
+  // only that part is copied from the new picture into target; the rest of
+  // the stripe is there from before. The part is count lines wide from first
+  // on: one line, or more when the frames before were left out.
+  void CopyRows(TFastDIB& target, int32_t first, int32_t count, int32_t gap);
+  void CopyColumns(TFastDIB& target, int32_t first, int32_t count, int32_t gap);
 };
 
-// Rows first, first + gap, first + 2 * gap ... of the picture.
-void TShiftLineEffect::CopyRows(TFastDIB& target, int32_t first, int32_t gap) {
-  while (first < 0) first += gap;
-  for (int32_t y = first; y < Buffer.Height(); y += gap)
-    std::memcpy(pixels::DisplayRow(target, y), Buffer.ScanLine(y), 3 * size_t(Buffer.Width()));
+// first in (-gap, 0]: the band at first is then the first one that can reach into [0, ...).
+int32_t FirstBand(int32_t first, int32_t gap) {
+  while (first > 0) first -= gap;
+  while (first <= -gap) first += gap;
+  return first;
 }
 
-// Columns first, first + gap, first + 2 * gap ... of every row.
-void TShiftLineEffect::CopyColumns(TFastDIB& target, int32_t first, int32_t gap) {
+// Rows first .. first + count - 1 of the picture, and the same gap, 2 * gap ... on.
+void TShiftLineEffect::CopyRows(TFastDIB& target, int32_t first, int32_t count, int32_t gap) {
+  const int32_t h = Buffer.Height();
+  for (int32_t y0 = FirstBand(first, gap); y0 < h; y0 += gap)
+    for (int32_t y = std::max(y0, 0); y < std::min(y0 + count, h); ++y)
+      std::memcpy(pixels::DisplayRow(target, y), Buffer.ScanLine(y), 3 * size_t(Buffer.Width()));
+}
+
+// Columns first .. first + count - 1, and the same gap, 2 * gap ... on, of every row.
+void TShiftLineEffect::CopyColumns(TFastDIB& target, int32_t first, int32_t count, int32_t gap) {
   const int32_t w = Buffer.Width();
-  while (first < 0) first += gap;
+  first = FirstBand(first, gap);
   for (int32_t y = 0; y < Buffer.Height(); ++y) {
     auto* d = reinterpret_cast<PixelTriple*>(pixels::DisplayRow(target, y));
     const auto* s = reinterpret_cast<const PixelTriple*>(Buffer.ScanLine(y));
-    for (int32_t x = first; x < w; x += gap) d[x] = s[x];
+    if (count == 1) {  // the usual frame: single pixels
+      for (int32_t x = first < 0 ? first + gap : first; x < w; x += gap) d[x] = s[x];
+      continue;
+    }
+    for (int32_t x0 = first; x0 < w; x0 += gap) {
+      const int32_t x = std::max(x0, 0), n = std::min(x0 + count, w) - x;
+      if (n > 0) std::memcpy(d + x, s + x, 3 * size_t(n));
+    }
   }
 }
 
@@ -54,17 +70,26 @@ void TShiftLineEffect::Run() {
   const int32_t direction = RandomDirection();
   const int32_t w = Buffer.Width(), h = Buffer.Height();
   bool direct = false;  // the new lines go straight onto the screen
+  int32_t next = 0;     // the first frame not drawn yet
   for (int32_t k = 0; k <= gap && CanContinue(); ++k) {
+    // A frame left out leaves its lines to the next one drawn.
+    if (!DrawThisFrame(2, gap - k)) continue;
     // The stripe at every multiple i of gap covers i - k .. i (left, up) or
-    // i .. i + k (right, down); this frame adds its line at i - k or i + k - 1.
-    const int32_t edge = direction == 3 || direction == 1 ? -k : k - 1;
+    // i .. i + k (right, down); frame j adds its line at i - j or i + j - 1,
+    // so frames from .. k add the lines from i - k or i + from - 1 on.
+    const bool whole = next == 0;  // the screen does not show Picture yet
+    const int32_t from = std::max(next, 1), count = k - from + 1;
+    const int32_t edge = direction == 3 || direction == 1 ? -k : from - 1;
+    next = k + 1;
     auto copyEdges = [&](TFastDIB& target) {
+      if (count <= 0) return;
       if (direction >= 3)
-        CopyColumns(target, edge, gap);
+        CopyColumns(target, edge, count, gap);
       else
-        CopyRows(target, edge, gap);
+        CopyRows(target, edge, count, gap);
     };
-    if (k == 0) {
+    if (whole) {
+      copyEdges(Picture.Dib());
       DrawPicture(ScreenRect, Picture);
       // From now on the screen shows Picture as it grows, so a 24-bit screen
       // only needs the new lines, and Picture need not keep them as well.

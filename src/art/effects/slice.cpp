@@ -87,6 +87,10 @@ void TSliceEffect::Run() {
   if (speed < 0) offset = 0;
   while ((speed > 0 ? offset > 0 : offset < limit) && CanContinue()) {
     offset = std::max(0, offset - speed);
+    // Each frame is composed whole from offset, so a frame left out costs nothing.
+    const int32_t after = speed > 0 ? (offset + speed - 1) / speed
+                                    : (offset >= limit ? 0 : (limit - offset - speed - 1) / -speed);
+    if (!DrawThisFrame(2, after)) continue;
     if (CanContinue()) {
       // Every pixel is new each frame, so a 24-bit screen takes the frame
       // directly, without passing through Frame.

@@ -9,12 +9,17 @@ namespace {
 class TSlideNextEffect final : public TPushEffect {
  public:
   using TPushEffect::TPushEffect;
+  // The pictures, the grab and the flip: made ahead, so the first frame is only a frame.
+  bool Prepare() override;
   void Run() override;
+
+ private:
+  int32_t Direction = 0;
 };
 
-void TSlideNextEffect::Run() {
+bool TSlideNextEffect::Prepare() {
   PreparePictures();
-  const int32_t direction = RandomDirection();
+  const int32_t direction = Direction = RandomDirection();
   // The picture drawn with a negative size is flipped first, so that the
   // mirrored copy shows it upright.
   switch (direction) {
@@ -23,6 +28,11 @@ void TSlideNextEffect::Run() {
     case 1: FlipVertical(BufferDIB); break;
     default: FlipVertical(PictureDIB); break;
   }
+  return true;
+}
+
+void TSlideNextEffect::Run() {
+  const int32_t direction = Direction;
   // Below 30 pixels of width the speed would be 0 and the push would never end.
   const int32_t speed = std::max(1, ScreenWidth / 30);
   Push(direction, speed, [&](TCanvas& frame, int32_t o) {

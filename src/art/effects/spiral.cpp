@@ -24,6 +24,8 @@ void TSpiralEffect::Run() {
   const int32_t limit = Distance(ScreenWidth / 2, ScreenHeight / 2) - RoundEven(ScreenWidth / 2.5);
   double angle = 0;  // degrees
   for (int32_t r = 1; r < limit && CanContinue(); r += 2, angle += 10) {
+    // Each frame is drawn whole; the whole picture at the end is one more.
+    if (!DrawThisFrame(2, (limit - r - 1) / 2 + 1)) continue;
     const double radians = angle * std::numbers::pi / 180;
     const int32_t left = ScreenWidth / 2 - 2 * RoundEven(std::cos(radians) * r);
     const int32_t top = ScreenHeight / 2 - 2 * RoundEven(std::sin(radians) * r);
@@ -34,6 +36,7 @@ void TSpiralEffect::Run() {
   }
   ScreenRect = area;
   if (!CanContinue()) return;
+  DrawThisFrame(502, 0);
   DrawPicture(ScreenRect, Picture);
   // Shown even when there was no spiral to draw (a tall, narrow area) or no picture.
   Update();

@@ -121,6 +121,8 @@ void TStairsEffect::Run() {
   const int32_t w = Picture.Width(), h = Picture.Height();
   for (int32_t len = Length; len > 0 && CanContinue();) {
     len = std::max(0, len - Speed);
+    // Each frame is composed whole from len, so a frame left out costs nothing.
+    if (!DrawThisFrame(2, (len + Speed - 1) / Speed)) continue;
     const int32_t shift = Converge ? len : Length - len;
     if (CanContinue()) {
       // Every pixel is new each frame, so a 24-bit screen takes the frame
