@@ -272,11 +272,12 @@ bool TDrawEffect::DrawThisFrame(int64_t frameMs, int32_t framesAfter) {
     LeftOut = true;
     return false;
   }
-  // Where frames were left out, the last one still lands at its time, not early.
+  // Where frames were left out, the last one still reaches the screen at its
+  // time, where its slot on the design's clock begins (its wait follows it), not early.
   if (framesAfter == 0 && LeftOut) {
     IEventLoop& loop = Effects.Loop();
-    while (loop.NowMs() - ScheduleStartMs + FrameCostMs < ScheduleMs && CanContinue())
-      loop.WaitForMessages(ScheduleStartMs + ScheduleMs - FrameCostMs);
+    const int64_t due = ScheduleStartMs + ScheduleMs - std::max<int64_t>(frameMs, 0) - FrameCostMs;
+    while (loop.NowMs() < due && CanContinue()) loop.WaitForMessages(due);
   }
   DrawnFrameStartMs = Effects.Loop().NowMs();
   return true;

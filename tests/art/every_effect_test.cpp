@@ -254,19 +254,10 @@ TEST_P(EveryEffect, ShowsTheSameFramesIn32BitPixels) {
     }
 }
 
-// The transitions that leave out frames which could only reach the screen
-// late, so that they keep their designed length where frames cost more.
-const std::set<std::string> kKeepTheirLength = {
-    "TFadeEffect",     "TShiftColorEffect", "TBleedEdgesEffect", "TBlurEdgesEffect", "TSharpenEffect",
-    "TGammaEffect",    "TSaturationEffect", "TGaussianBlurEffect", "TMosaicEffect",  "TWaveEffect",
-    "TCircleEffect",   "TZoomInEffect",     "TZoomOutEffect",    "TRotateEffect",    "TRotateZoomEffect",
-    "TTwistEffect",    "TDisplaceEffect",   "TFlipZoomEffect",
-};
-
 // On a screen where every frame takes 5 ms to reach it, more than many
-// transitions give a frame, a transition still ends on the very picture it
-// ends on where frames cost nothing. One that leaves out late frames lasts at
-// most a fifth longer than its designed length, and a frame more.
+// transitions give a frame, a transition leaves frames out: it still ends on
+// the very picture it ends on where frames cost nothing, and lasts at most a
+// fifth longer than its designed length, and a frame more.
 TEST_P(EveryEffect, KeepsItsEndAndLengthWhereFramesCostMore) {
   constexpr int32_t w = 160, h = 120;
   constexpr int64_t kFrameCostMs = 5;
@@ -289,10 +280,8 @@ TEST_P(EveryEffect, KeepsItsEndAndLengthWhereFramesCostMore) {
       frames[costly] = size_t(rig.Control.Repaints);
     }
     EXPECT_TRUE(last[1] == last[0]) << "it ends on another picture";
-    if (kKeepTheirLength.contains(GetParam())) {
-      EXPECT_LE(length[1], length[0] * 6 / 5 + kFrameCostMs) << "designed " << length[0] << " ms";
-      EXPECT_LE(frames[1], frames[0]);
-    }
+    EXPECT_LE(length[1], length[0] * 6 / 5 + kFrameCostMs) << "designed " << length[0] << " ms";
+    EXPECT_LE(frames[1], frames[0]);
   }
 }
 
