@@ -30,6 +30,7 @@ class TCircleEffect final : public TDrawEffect {
   bool TakesPart(const TCircle& c) const;
   void DrawMask(const std::vector<TCircle>& circles);
   bool Move(int32_t step);
+  int32_t FramesAfter(int32_t step);
 
   int32_t Direction = 1;  // +1 circles grow over the old picture, -1 they shrink
   int32_t Rings = 15;
@@ -125,6 +126,20 @@ bool TCircleEffect::Move(int32_t step) {
   return done || (Direction < 0 && !alive);
 }
 
+// The frames still to come after one that is not the wipe's end, when every
+// frame takes under 40 ms, as frames left out do: the step falls by one a
+// frame. Slower frames raise the step, and the wipe then ends sooner.
+int32_t TCircleEffect::FramesAfter(int32_t step) {
+  const std::vector<TCircle> now = Circles;
+  int32_t frames = 1;  // the new picture whole, after the end
+  for (bool done = false; !done; ++frames) {
+    step = std::max(1, step - 1);
+    done = Move(step);
+  }
+  Circles = now;
+  return frames;
+}
+
 bool TCircleEffect::Prepare() {
   Direction = Random(2) == 0 ? 1 : -1;
   TakePictures();
@@ -147,7 +162,7 @@ void TCircleEffect::Run() {
     step = AdaptStep(step, lastFrameMs);
     before = Circles;
     done = Move(step);
-    const bool draw = DrawThisFrame(1, done ? 1 : -1);
+    const bool draw = DrawThisFrame(1, done ? 1 : FramesAfter(step));
     if (draw && (!done || !blended)) {
       DrawMask(done ? previous : before);
       MaskBlend(*A, *B, MaskDIB, FrameDIB);

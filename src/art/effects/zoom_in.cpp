@@ -17,28 +17,33 @@ class TZoomInEffect final : public TDrawEffect {
   using TDrawEffect::TDrawEffect;
   bool Prepare() override;
   void Run() override;
+
+ private:
+  bool UseBitmaps = false;
+  int32_t Variant = 0;
 };
 
+// The variant, and the grabs of the old picture it needs: nothing shows yet.
 bool TZoomInEffect::Prepare() {
   FitBitmap(Picture, ScreenRect);
   FitBitmap(Buffer, ScreenRect);
   ResizeSurface(BufferDIB, ScreenRect.Right, ScreenRect.Bottom);
   ResizeSurface(PictureDIB, ScreenRect.Right, ScreenRect.Bottom);
+  UseBitmaps = Random(2) != 0;
+  Variant = Random(3);
+  if (Variant == 2) {
+    // The old picture shrinks; Buffer and BufferDIB hold the new one.
+    GrabScreen(Picture);
+    GrabScreenDIB(PictureDIB);
+  }
   return true;
 }
 
 void TZoomInEffect::Run() {
-  bool reverse = false;
-  const bool useBitmaps = Random(2) != 0;
-  switch (Random(3)) {
-    case 0: Canvas().FillRect(ScreenRect); break;
-    case 1: break;  // the old picture stays behind the growing one
-    default:
-      reverse = true;  // the old picture shrinks; Buffer and BufferDIB hold the new one
-      GrabScreen(Picture);
-      GrabScreenDIB(PictureDIB);
-      break;
-  }
+  const bool reverse = Variant == 2;
+  const bool useBitmaps = UseBitmaps;
+  // 0: over black; 1: the old picture stays behind the growing one.
+  if (Variant == 0) Canvas().FillRect(ScreenRect);
 
   // An area of no width would give no step and no end; it has nothing to
   // zoom either, so one frame does.
