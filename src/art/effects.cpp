@@ -145,7 +145,10 @@ void TEffects::Present() {
     Control->Repaint();
   else if (Window)
     Window->Present(*WindowFrame);
-  PresentedMs = EventLoop.NowMs();
+  if (FrameStartMs >= 0) {
+    LastFrameCostMs = EventLoop.NowMs() - FrameStartMs;
+    FrameStartMs = -1;
+  }
 }
 
 void TEffects::Update() {
@@ -249,25 +252,21 @@ void TDrawEffect::ProcessMessages() {
 void TDrawEffect::BeginSchedule() {
   ScheduleStartMs = Effects.Loop().NowMs();
   ScheduleMs = 0;
-  DrawnFrameStartMs = -1;
-  // Until its own first frame is measured, a frame is taken to cost what the
-  // last transition's did: the screen is the same.
-  FrameCostMs = Effects.LastFrameCostMs;
   LeftOut = false;
+  Effects.FrameStartMs = -1;
 }
 
 bool TDrawEffect::DrawThisFrame(int64_t frameMs, int32_t framesAfter) {
   const int64_t now = Effects.Loop().NowMs();
-  if (DrawnFrameStartMs >= 0 && Effects.PresentedMs >= DrawnFrameStartMs) {
-    FrameCostMs = Effects.LastFrameCostMs = Effects.PresentedMs - DrawnFrameStartMs;
-    DrawnFrameStartMs = -1;
-  }
+  // A frame is taken to cost what the last one measured did, from its start
+  // until it was shown: this transition's, or before its first, the last one's.
+  const int64_t cost = Effects.LastFrameCostMs;
   ScheduleMs += std::max<int64_t>(frameMs, 0);
   const int64_t elapsed = now - ScheduleStartMs;
-  bool draw = framesAfter == 0 || FrameCostMs <= 0 || elapsed + FrameCostMs <= ScheduleMs;
+  bool draw = framesAfter == 0 || cost <= 0 || elapsed + cost <= ScheduleMs;
   // A frame that would leave the last one no time to be on time is left out too.
-  if (draw && framesAfter > 0 && FrameCostMs > 0)
-    draw = elapsed + 2 * FrameCostMs <= ScheduleMs + framesAfter * std::max<int64_t>(frameMs, 0);
+  if (draw && framesAfter > 0 && cost > 0)
+    draw = elapsed + 2 * cost <= ScheduleMs + framesAfter * std::max<int64_t>(frameMs, 0);
   if (!draw) {
     LeftOut = true;
     return false;
@@ -276,10 +275,10 @@ bool TDrawEffect::DrawThisFrame(int64_t frameMs, int32_t framesAfter) {
   // time, where its slot on the design's clock begins (its wait follows it), not early.
   if (framesAfter == 0 && LeftOut) {
     IEventLoop& loop = Effects.Loop();
-    const int64_t due = ScheduleStartMs + ScheduleMs - std::max<int64_t>(frameMs, 0) - FrameCostMs;
+    const int64_t due = ScheduleStartMs + ScheduleMs - std::max<int64_t>(frameMs, 0) - cost;
     while (loop.NowMs() < due && CanContinue()) loop.WaitForMessages(due);
   }
-  DrawnFrameStartMs = Effects.Loop().NowMs();
+  Effects.FrameStartMs = Effects.Loop().NowMs();
   return true;
 }
 

@@ -76,9 +76,9 @@ class TEffects {
   int32_t AreaWidth() const;
   int32_t AreaHeight() const;
 
-  // What a frame took on this screen, from its start until it reached the
-  // screen, as the last transition measured it (0 before any). A transition
-  // takes it for its first frame's cost until it has measured its own.
+  // What the last frame measured took on this screen, from its start until
+  // it was shown (0 before any): transitions take it for the cost of their
+  // next frame, their first included.
   int64_t FrameCostMs() const { return LastFrameCostMs; }
   void AssumeFrameCostMs(int64_t ms) { LastFrameCostMs = ms; }
 
@@ -132,7 +132,7 @@ class TEffects {
   bool IsBusy = false;
   bool IsPreparing = false;
   bool Presenting = true;
-  int64_t PresentedMs = -1;  // the clock after the last frame reached the screen
+  int64_t FrameStartMs = -1;  // when a frame a transition measures began, until it is shown
   int64_t LastFrameCostMs = 0;
   bool Drawn = false;      // the canvas was handed out since the last showing
   uint64_t Drawings = 0;   // times the canvas was handed out
@@ -221,10 +221,8 @@ class TDrawEffect {
   void BeginSchedule();
   int64_t FrameStartMs = 0;
   int64_t ScheduleStartMs = 0;
-  int64_t ScheduleMs = 0;        // the design's clock since the run began
-  int64_t DrawnFrameStartMs = -1;  // when the last frame asked to be drawn
-  int64_t FrameCostMs = 0;       // what that frame took until it reached the screen
-  bool LeftOut = false;          // a frame was left out
+  int64_t ScheduleMs = 0;  // the design's clock since the run began
+  bool LeftOut = false;    // a frame was left out
 };
 
 // 1 up, 2 down, 3 left, 4 right, each with chance 1/4.

@@ -9,6 +9,7 @@ class TPlainEffect final : public TDrawEffect {
   using TDrawEffect::TDrawEffect;
   void Run() override {
     if (Picture.Empty()) return;  // no picture: the old one stays
+    DrawThisFrame(1, 0);  // always drawn; its cost is the next transition's first guess
     DrawPicture(ScreenRect, Picture);
     Update();
   }
