@@ -3,10 +3,11 @@
 //
 // The points of a row are worked out together so they run on vector
 // instructions, and mirror images share what they can. The four-pixel mix
-// runs in single precision, eight points at a time, where the processor has
-// gathered loads (warp_octets); a point it leaves, one of a channel sum too
-// near a rounding edge for that, goes to the double mix, which uses the
-// plain computation's operations in its order.
+// runs in single precision, eight points at a time where the processor has
+// gathered loads (warp_octets), else four at a time on SSE2 (warp_quads); a
+// point it leaves, one of a channel sum too near a rounding edge for that,
+// goes to the double mix, which uses the plain computation's operations in
+// its order.
 // The swirl's sines and cosines come from a polynomial instead of the library
 // (warp_swirl);
 // a pixel whose point or channel sum lies so near a rounding edge that the
@@ -160,16 +161,17 @@ void SampleRowGuarded(const TFastDIB& source, const double* xs, const double* ys
       &source, xs, ys, count, out, &undecided);
 }
 
-// Near points: eight at a time in single precision where the processor can and
-// that settles them; the rest, and those it leaves, one at a time with double
-// mixes. Points neither settles are added to `undecided` for the plain computation.
+// Near points: eight (or, without AVX2 and FMA, four) at a time in single
+// precision where that settles them; the rest, and those it leaves, one at a
+// time with double mixes. Points neither settles are added to `undecided` for the plain computation.
 class TNearSampler {
  public:
   explicit TNearSampler(const TFastDIB& source) : Source(source) {}
 
   void Sample(const double* xs, const double* ys, int32_t count, PixelTriple* out, std::vector<int32_t>& undecided) {
     Retry.clear();
-    const int32_t done = warp::SampleOctets(Source, xs, ys, count, out, Retry);
+    int32_t done = warp::SampleOctets(Source, xs, ys, count, out, Retry);
+    if (done == 0 && !cpu::HasAvx2Fma()) done = warp::SampleQuads(Source, xs, ys, count, out, Retry);
     if (done == 0) return SampleRowGuarded(Source, xs, ys, count, out, undecided);
     for (int32_t i = done; i < count; ++i) Retry.push_back(i);
     const size_t n = Retry.size();

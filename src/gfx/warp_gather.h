@@ -1,6 +1,6 @@
 #pragma once
 // The four-pixel mix of the swirl and fish-eye for many points at once, on
-// gathered loads where the processor has them (AVX2 and FMA).
+// gathered loads where the processor has them (AVX2 and FMA), else on SSE2.
 #include <cstdint>
 #include <vector>
 
@@ -44,5 +44,13 @@ constexpr float kFloatMargin = 0x1p-11f;
 // its index added to `undecided` and is left to the caller.
 int32_t SampleOctets(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
                      std::vector<int32_t>& undecided);
+
+// The same on SSE2 alone, four points at a time, for processors without
+// AVX2 and FMA: returns how many leading points it covered, a multiple of
+// four (0 for fewer than four points or a source it cannot load from), and
+// leaves undecided what SampleOctets does. Its unfused mix keeps a wider
+// margin of its own around a channel sum's rounding edges.
+int32_t SampleQuads(const TFastDIB& source, const double* xs, const double* ys, int32_t count, PixelTriple* out,
+                    std::vector<int32_t>& undecided);
 
 }  // namespace nocturne::warp
