@@ -31,6 +31,17 @@ inline bool MakeGatherSource(const TFastDIB& source, int32_t count, int32_t lane
   return true;
 }
 
+// Adds to `undecided` the points a run of steps left: settled[n] holds a bit
+// for each of the `lanes` points of step n, whose first point is start + lanes * n.
+inline void NoteUndecided(const uint8_t* settled, int32_t steps, int32_t start, int32_t lanes,
+                          std::vector<int32_t>& undecided) {
+  const int all = (1 << lanes) - 1;
+  for (int32_t n = 0; n < steps; ++n)
+    if (settled[n] != all)
+      for (int32_t lane = 0; lane < lanes; ++lane)
+        if (!(settled[n] & (1 << lane))) undecided.push_back(start + lanes * n + lane);
+}
+
 // Channel sums within this of a rounding edge are left undecided by the single-precision mix.
 constexpr float kFloatMargin = 0x1p-11f;
 

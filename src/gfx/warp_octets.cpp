@@ -190,10 +190,7 @@ __attribute__((target("avx2,fma"))) int32_t SampleOctetsAvx2(const TSource& give
       const int32_t i = start + 8 * n;
       settled[n] = uint8_t(SampleOctet(source, xs + i, ys + i, out + i));
     }
-    for (int32_t n = 0; n < steps; ++n)
-      if (settled[n] != 0xFF)
-        for (int lane = 0; lane < 8; ++lane)
-          if (!(settled[n] & (1 << lane))) undecided.push_back(start + 8 * n + lane);
+    NoteUndecided(settled, steps, start, 8, undecided);
   }
   return octets;
 }

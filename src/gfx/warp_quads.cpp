@@ -198,10 +198,7 @@ int32_t SampleQuads(const TFastDIB& given, const double* xs, const double* ys, i
       const int32_t i = start + 4 * n;
       settled[n] = uint8_t(SampleQuad(source, xs + i, ys + i, out + i));
     }
-    for (int32_t n = 0; n < steps; ++n)
-      if (settled[n] != 0xF)
-        for (int lane = 0; lane < 4; ++lane)
-          if (!(settled[n] & (1 << lane))) undecided.push_back(start + 4 * n + lane);
+    NoteUndecided(settled, steps, start, 4, undecided);
   }
   return quads;
 }
